@@ -1,0 +1,71 @@
+// A FreeType face at one pixel size with its HarfBuzz font and glyph masks.
+// Characters it lacks are shaped with fallback faces that fontconfig ranks
+// for the same request, looked up once per character.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
+
+#include "text/FontEngine.h"
+#include "text/FontLibrary.h"
+#include "text/FontMatch.h"
+#include "text/GlyphCache.h"
+
+namespace gdi::text {
+
+class Face final : public SizedFace {
+ public:
+  // Takes ownership of face, already set to pixelSize.
+  Face(std::shared_ptr<FontLibrary> library, FT_Face face, const FaceLocation& location, int pixelSize);
+  ~Face() override;
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+
+  const FaceMetrics& metrics() const override { return metrics_; }
+  ShapedRun shape(const char16_t* text, int count) override;
+  std::string familyName() const override { return family_; }
+  bool covers(const char16_t* text, int count) override;
+
+  // The request whose ranked fonts supply fallbacks; kept only if none is
+  // set yet. Takes ownership.
+  void adoptFallbackPattern(FcPattern* pattern);
+  // The face that draws cp: this one, or a fallback that has it.
+  Face* faceFor(char32_t cp);
+  // Breaks references between faces (fallbacks may refer back) at exit.
+  void dropFallbacks();
+
+  bool hasGlyph(char32_t cp) const;
+  int pixelSize() const { return pixelSize_; }
+  std::size_t cachedMasks() const { return glyphs_.size(); }
+
+ private:
+  Face* pick(char32_t cp, Face* current);
+  Face* fallbackFor(char32_t cp);
+  void shapeSegment(Face& font, const char16_t* text, int count, int start, int length,
+                    long long* pen, ShapedRun* run);
+  void computeMetrics(const FaceLocation& location);
+
+  std::shared_ptr<FontLibrary> library_;
+  FT_Face face_;
+  hb_font_t* hb_ = nullptr;
+  hb_buffer_t* buffer_ = nullptr;
+  std::string file_;
+  int index_;
+  std::string family_;
+  int pixelSize_;
+  GlyphCache glyphs_;
+  FaceMetrics metrics_;
+
+  FcPattern* fallbackPattern_ = nullptr;
+  FcFontSet* fallbackSet_ = nullptr;
+  bool fallbackSorted_ = false;
+  std::unordered_map<char32_t, Face*> fallbackByChar_;
+  std::vector<std::shared_ptr<Face>> fallbacks_;
+};
+
+}  // namespace gdi::text

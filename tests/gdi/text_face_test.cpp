@@ -1,6 +1,7 @@
 // Face resolution: the default faces, sizing, sharing and the font-less face.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "text/FaceRegistry.h"
@@ -72,6 +73,21 @@ TEST(TextFace, NamedFaceResolvesToAnInstalledFace) {
     ASSERT_NE(face, nullptr);
     EXPECT_FALSE(face->familyName().empty());
     EXPECT_FALSE(face->shape(u"OK", 2).glyphs.empty());
+  }
+}
+
+TEST(TextFace, ExtremeHeightsAndWeightsAreClamped) {
+  struct Case {
+    LONG height;
+    LONG weight;
+  };
+  for (Case c : {Case{INT32_MIN, FW_NORMAL}, Case{INT32_MAX, FW_NORMAL}, Case{-1, -5}, Case{1, 5000}}) {
+    SCOPED_TRACE(c.height);
+    auto face = resolveFace(fontOf(c.height, c.weight));
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(face->metrics().height, 0);
+    EXPECT_LE(face->metrics().height, 4096);
+    EXPECT_EQ(face->shape(u"가", 1).glyphs.size(), 1u);
   }
 }
 

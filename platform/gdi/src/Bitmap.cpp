@@ -1,0 +1,49 @@
+#include "Bitmap.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Color.h"
+#include "Geometry.h"
+
+namespace gdi {
+
+namespace {
+// Refuse bitmaps above 2 GiB of pixels: such a request is a bug or an attack,
+// and even when it could be satisfied it would take the program down later.
+constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 31;
+}  // namespace
+
+std::unique_ptr<Bitmap> Bitmap::create(int width, int height, int bitsPerPixel) {
+  if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
+  const std::uint64_t count = std::uint64_t(width) * std::uint64_t(height);
+  if (count * sizeof(std::uint32_t) > kMaxBytes) return nullptr;
+  std::unique_ptr<std::uint32_t[]> storage;
+  try {
+    storage = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return std::make_unique<Bitmap>(Key{}, width, height, bitsPerPixel, std::move(storage));
+}
+
+Bitmap::Bitmap(Key, int width, int height, int bpp, std::unique_ptr<std::uint32_t[]> storage)
+    : GdiObject(Kind::Bitmap), width_(width), height_(height), bpp_(bpp), storage_(std::move(storage)) {}
+
+std::uint32_t* Bitmap::pixels() {
+  if (!materialised_) {
+    std::fill_n(storage_.get(), std::size_t(width_) * std::size_t(height_), kBlack);
+    materialised_ = true;
+  }
+  return storage_.get();
+}
+
+std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
+  if (!materialised_ && covers(region, bounds())) {
+    materialised_ = true;
+    return storage_.get();
+  }
+  return pixels();
+}
+
+}  // namespace gdi

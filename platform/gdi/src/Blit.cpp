@@ -1,0 +1,167 @@
+// Block transfers. Both rectangles are mapped to device units through their
+// own context; equal device sizes copy rows, different ones stretch with the
+// nearest source pixel. The result is clipped to the destination's clip and
+// to the source bitmap: destination pixels whose source lies outside the
+// source bitmap are left alone.
+#include <cstring>
+#include <vector>
+
+#include "Canvas.h"
+#include "DeviceContext.h"
+#include "DrawingObjects.h"
+#include "HandleTable.h"
+
+using namespace gdi;
+
+namespace {
+
+// How source pixels become destination pixels when the formats differ.
+struct Conversion {
+  enum Kind { Copy, MonoToColour, ColourToMono } kind = Copy;
+  std::uint32_t zero = 0;     // mono to colour: black source pixels
+  std::uint32_t one = 0;      // mono to colour: white source pixels
+  std::uint32_t bkPixel = 0;  // colour to mono: the source's background colour
+
+  std::uint32_t operator()(std::uint32_t s) const {
+    switch (kind) {
+      case MonoToColour: return s == kBlack ? zero : one;
+      case ColourToMono: return s == bkPixel ? kWhite : kBlack;
+      case Copy: break;
+    }
+    return s;
+  }
+};
+
+Conversion conversionFor(const DeviceContext& dst, const DeviceContext& src) {
+  Conversion c;
+  const bool dstMono = dst.target().isMono(), srcMono = src.target().isMono();
+  if (srcMono && !dstMono) {
+    // Monochrome sources take the destination's text (0) and background (1).
+    c.kind = Conversion::MonoToColour;
+    c.zero = toPixel(dst.state.textColor);
+    c.one = toPixel(dst.state.bkColor);
+  } else if (!srcMono && dstMono) {
+    c.kind = Conversion::ColourToMono;
+    c.bkPixel = toPixel(src.state.bkColor);
+  }
+  return c;
+}
+
+void convertRow(const std::uint32_t* s, std::uint32_t* d, std::size_t n, const Conversion& c) {
+  if (c.kind == Conversion::Copy) {
+    std::memmove(d, s, n * sizeof(std::uint32_t));
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) d[i] = c(s[i]);
+}
+
+// Equal device sizes: the destination region is the block clipped to the
+// destination clip and to the source bitmap shifted onto the destination.
+void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const RECT& sr, const Conversion& conv) {
+  Bitmap& db = dst.target();
+  Bitmap& sb = src.target();
+  const std::int64_t offX = std::int64_t(sr.left) - dr.left, offY = std::int64_t(sr.top) - dr.top;
+  const RECT srcOnDst{clampToLong(-offX), clampToLong(-offY), clampToLong(sb.width() - offX),
+                      clampToLong(sb.height() - offY)};
+  const RECT region = intersect(intersect(dr, dst.clipRect()), intersect(srcOnDst, db.bounds()));
+  if (isEmpty(region)) return;
+
+  const std::uint32_t* sp = sb.pixels();
+  std::uint32_t* dp = &db == &sb ? db.pixels() : db.pixelsForOverwrite(region);
+  const std::size_t ds = std::size_t(db.width()), ss = std::size_t(sb.width());
+  const std::size_t n = std::size_t(region.right - region.left);
+  auto rowCopy = [&](int y) {
+    convertRow(sp + std::size_t(y + offY) * ss + std::size_t(region.left + offX),
+               dp + std::size_t(y) * ds + std::size_t(region.left), n, conv);
+  };
+  // Within one bitmap, copy rows in the order that never reads a row already
+  // overwritten; memmove handles overlap inside a row.
+  if (&db == &sb && offY < 0) {
+    for (int y = region.bottom - 1; y >= region.top; --y) rowCopy(y);
+  } else {
+    for (int y = region.top; y < region.bottom; ++y) rowCopy(y);
+  }
+}
+
+// Different device sizes: destination pixel i of the block samples source
+// pixel floor((i + 0.5) * sourceSize / destSize).
+void stretchBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const RECT& sr, const Conversion& conv) {
+  Bitmap& db = dst.target();
+  Bitmap& sb = src.target();
+  const RECT region = intersect(dr, dst.clipRect());
+  if (isEmpty(region)) return;
+  const std::int64_t dw = std::int64_t(dr.right) - dr.left, dh = std::int64_t(dr.bottom) - dr.top;
+  const std::int64_t sw = std::int64_t(sr.right) - sr.left, sh = std::int64_t(sr.bottom) - sr.top;
+  auto sample = [](std::int64_t i, std::int64_t srcStart, std::int64_t srcSize, std::int64_t dstSize) {
+    return srcStart + std::int64_t((__int128(2 * i + 1) * srcSize) / (2 * __int128(dstSize)));
+  };
+
+  std::vector<std::int64_t> columns(std::size_t(region.right - region.left));
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    columns[i] = sample(std::int64_t(region.left) + std::int64_t(i) - dr.left, sr.left, sw, dw);
+
+  // Reading and writing the same bitmap: sample from a snapshot.
+  std::vector<std::uint32_t> snapshot;
+  const std::uint32_t* sp = sb.pixels();
+  if (&db == &sb) {
+    snapshot.assign(sp, sp + std::size_t(sb.width()) * std::size_t(sb.height()));
+    sp = snapshot.data();
+  }
+  std::uint32_t* dp = db.pixels();
+  const std::size_t ds = std::size_t(db.width()), ss = std::size_t(sb.width());
+  for (int y = region.top; y < region.bottom; ++y) {
+    const std::int64_t sy = sample(std::int64_t(y) - dr.top, sr.top, sh, dh);
+    if (sy < 0 || sy >= sb.height()) continue;
+    const std::uint32_t* srow = sp + std::size_t(sy) * ss;
+    std::uint32_t* drow = dp + std::size_t(y) * ds;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::int64_t sx = columns[i];
+      if (sx >= 0 && sx < sb.width()) drow[std::size_t(region.left) + i] = conv(srow[sx]);
+    }
+  }
+}
+
+bool isSupportedRop(DWORD rop) { return rop == SRCCOPY || rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS; }
+
+}  // namespace
+
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
+                DWORD rop) {
+  DeviceContext* d = findDC(dst);
+  if (!d || !isSupportedRop(rop)) return FALSE;
+  DeviceContext* s = rop == SRCCOPY ? findDC(src) : nullptr;
+  if (rop == SRCCOPY && !s) return FALSE;
+  if (width == 0 || height == 0) return TRUE;
+  const RECT dr = d->state.mapping.toDevice(x, y, std::int64_t(x) + width, std::int64_t(y) + height);
+  if (isEmpty(dr)) return TRUE;
+
+  if (rop != SRCCOPY) {
+    // Pattern and constant operations need no source.
+    Canvas canvas(*d);
+    if (rop == PATCOPY) {
+      const Brush& brush = *HandleTable::instance().find<Brush>(d->state.brush);
+      if (!brush.isNull()) canvas.fillRect(dr, canvas.pixelFor(brush.color));
+    } else {
+      canvas.fillRect(dr, rop == BLACKNESS ? kBlack : kWhite);
+    }
+    return TRUE;
+  }
+
+  if (wSrc == 0 || hSrc == 0) return TRUE;
+  const RECT sr = s->state.mapping.toDevice(xSrc, ySrc, std::int64_t(xSrc) + wSrc, std::int64_t(ySrc) + hSrc);
+  if (isEmpty(sr)) return TRUE;
+  const Conversion conv = conversionFor(*d, *s);
+  auto width64 = [](const RECT& r) { return std::int64_t(r.right) - r.left; };
+  auto height64 = [](const RECT& r) { return std::int64_t(r.bottom) - r.top; };
+  if (width64(sr) == width64(dr) && height64(sr) == height64(dr))
+    copyBlock(*d, dr, *s, sr, conv);
+  else
+    stretchBlock(*d, dr, *s, sr, conv);
+  return TRUE;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+  // The source block has the same logical size; each side maps it through
+  // its own mapping, so differing mappings stretch.
+  return StretchBlt(dst, x, y, width, height, src, xSrc, ySrc, width, height, rop);
+}

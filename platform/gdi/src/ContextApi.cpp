@@ -1,0 +1,130 @@
+// Creating and deleting contexts, their capabilities, saved states and
+// colour attributes.
+#include "Bitmap.h"
+#include "DeviceContext.h"
+#include "Geometry.h"
+#include "HandleTable.h"
+
+using namespace gdi;
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+constexpr int kDpi = 96;
+
+HDC insertDC(std::unique_ptr<DeviceContext> dc) {
+  DeviceContext& context = *dc;
+  HDC handle = static_cast<HDC>(HandleTable::instance().insert(std::move(dc)));
+  context.selectDefaults();
+  return handle;
+}
+
+}  // namespace
+
+HDC CreateCompatibleDC(HDC dc) {
+  bool screen = true;
+  if (dc) {
+    DeviceContext* parent = findDC(dc);
+    if (!parent) return nullptr;
+    screen = parent->isMemory() && parent->isScreenCompatible();
+  }
+  return insertDC(std::make_unique<DeviceContext>(screen));
+}
+
+HDC GdiCreateSurfaceDC(HBITMAP surface) {
+  Bitmap* bitmap = HandleTable::instance().find<Bitmap>(surface);
+  // A surface must be colour and must not be drawn on through a memory
+  // context at the same time.
+  if (!bitmap || bitmap->isMono() || bitmap->owner) return nullptr;
+  return insertDC(std::make_unique<DeviceContext>(surface));
+}
+
+BOOL DeleteDC(HDC dc) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return FALSE;
+  context->releaseAll();
+  HandleTable::instance().erase(dc);
+  return TRUE;
+}
+
+BOOL GdiSetDeviceClip(HDC dc, const RECT* deviceRect) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return FALSE;
+  if (deviceRect)
+    context->deviceClip = normalised(*deviceRect);
+  else
+    context->deviceClip.reset();
+  return TRUE;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return 0;
+  const Bitmap& target = context->target();
+  const bool screen = context->isMemory() && context->isScreenCompatible();
+  const int width = screen ? kScreenWidth : target.width();
+  const int height = screen ? kScreenHeight : target.height();
+  switch (index) {
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZRES: return width;
+    case VERTRES: return height;
+    // Millimetres at 96 pixels per inch, rounded.
+    case HORZSIZE: return int(roundDiv(std::int64_t(width) * 254, kDpi * 10));
+    case VERTSIZE: return int(roundDiv(std::int64_t(height) * 254, kDpi * 10));
+    case BITSPIXEL: return target.bitsPerPixel();
+    case PLANES: return 1;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return kDpi;
+    default: return 0;
+  }
+}
+
+int SaveDC(HDC dc) {
+  DeviceContext* context = findDC(dc);
+  return context ? context->save() : 0;
+}
+
+BOOL RestoreDC(HDC dc, int saved) {
+  DeviceContext* context = findDC(dc);
+  return context && context->restore(saved) ? TRUE : FALSE;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return CLR_INVALID;
+  const COLORREF previous = context->state.bkColor;
+  context->state.bkColor = color & 0xFFFFFFu;
+  return previous;
+}
+
+COLORREF GetBkColor(HDC dc) {
+  DeviceContext* context = findDC(dc);
+  return context ? context->state.bkColor : CLR_INVALID;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return CLR_INVALID;
+  const COLORREF previous = context->state.textColor;
+  context->state.textColor = color & 0xFFFFFFu;
+  return previous;
+}
+
+COLORREF GetTextColor(HDC dc) {
+  DeviceContext* context = findDC(dc);
+  return context ? context->state.textColor : CLR_INVALID;
+}
+
+int SetBkMode(HDC dc, int mode) {
+  DeviceContext* context = findDC(dc);
+  if (!context || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  const int previous = context->state.bkMode;
+  context->state.bkMode = mode;
+  return previous;
+}
+
+int GetBkMode(HDC dc) {
+  DeviceContext* context = findDC(dc);
+  return context ? context->state.bkMode : 0;
+}

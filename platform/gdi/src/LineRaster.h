@@ -1,0 +1,20 @@
+// Scan conversion of line segments in device space. Both rasterizers clip
+// against the canvas before iterating, so their cost is bounded by the clip,
+// not by the length of the segment.
+#pragma once
+
+#include <cstdint>
+
+#include "Canvas.h"
+
+namespace gdi::raster {
+
+// One-pixel line from a to b, b excluded: the pixel nearest the ideal line at
+// each step of the major axis (halfway cases step towards b).
+void thinLine(Canvas& canvas, POINT a, POINT b, std::uint32_t pixel);
+
+// Every pixel whose centre is within width / 2 of the segment: a band with
+// round caps. Segments of a path stroked this way get round joins.
+void wideLine(Canvas& canvas, POINT a, POINT b, int width, std::uint32_t pixel);
+
+}  // namespace gdi::raster

@@ -1,0 +1,126 @@
+// Lines, rectangles, rectangle fills and single pixels. Each primitive maps
+// its logical coordinates to device space, builds a canvas clipped to the
+// context and returns early when nothing is visible.
+#include <algorithm>
+
+#include "Canvas.h"
+#include "DeviceContext.h"
+#include "DrawingObjects.h"
+#include "HandleTable.h"
+#include "LineRaster.h"
+
+using namespace gdi;
+
+namespace {
+
+const Pen& selectedPen(const DeviceContext& dc) { return *HandleTable::instance().find<Pen>(dc.state.pen); }
+const Brush& selectedBrush(const DeviceContext& dc) {
+  return *HandleTable::instance().find<Brush>(dc.state.brush);
+}
+
+// Pen widths are logical; they scale with the x axis, and never drop below
+// one device pixel. Width 0 is always one pixel.
+int devicePenWidth(const DeviceContext& dc, const Pen& pen) {
+  if (pen.width == 0) return 1;
+  const std::int64_t w = dc.state.mapping.lengthToDeviceX(pen.width);
+  return int(std::clamp<std::int64_t>(w, 1, INT32_MAX));
+}
+
+void stroke(Canvas& canvas, POINT a, POINT b, int width, std::uint32_t pixel) {
+  if (width <= 1)
+    raster::thinLine(canvas, a, b, pixel);
+  else
+    raster::wideLine(canvas, a, b, width, pixel);
+}
+
+}  // namespace
+
+BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return FALSE;
+  if (previous) *previous = context->state.position;
+  context->state.position = POINT{x, y};
+  return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC dc, LPPOINT out) {
+  DeviceContext* context = findDC(dc);
+  if (!context || !out) return FALSE;
+  *out = context->state.position;
+  return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return FALSE;
+  const Mapping& mapping = context->state.mapping;
+  const POINT from = mapping.toDevice(context->state.position);
+  const POINT to = mapping.toDevice(POINT{x, y});
+  context->state.position = POINT{x, y};
+
+  const Pen& pen = selectedPen(*context);
+  if (pen.isNull()) return TRUE;
+  Canvas canvas(*context);
+  if (canvas.isEmpty()) return TRUE;
+  stroke(canvas, from, to, devicePenWidth(*context, pen), canvas.pixelFor(pen.color));
+  return TRUE;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return FALSE;
+  const RECT r = context->state.mapping.toDevice(left, top, right, bottom);
+  if (isEmpty(r)) return TRUE;
+  Canvas canvas(*context);
+  if (canvas.isEmpty()) return TRUE;
+
+  const Pen& pen = selectedPen(*context);
+  const Brush& brush = selectedBrush(*context);
+  // The outline runs along the last pixel inside right and bottom, so the
+  // interior is what lies strictly between the outline's centre lines.
+  if (!brush.isNull()) {
+    const RECT interior = pen.isNull() ? RECT{r.left, r.top, r.right - 1, r.bottom - 1}
+                                       : RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    canvas.fillRect(interior, canvas.pixelFor(brush.color));
+  }
+  if (pen.isNull()) return TRUE;
+
+  const std::uint32_t pixel = canvas.pixelFor(pen.color);
+  const int width = devicePenWidth(*context, pen);
+  const POINT corners[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+  for (int i = 0; i < 4; ++i) stroke(canvas, corners[i], corners[(i + 1) % 4], width, pixel);
+  return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  DeviceContext* context = findDC(dc);
+  const Brush* b = HandleTable::instance().find<Brush>(brush);
+  if (!context || !rect || !b) return 0;
+  if (b->isNull()) return 1;
+  Canvas canvas(*context);
+  canvas.fillRect(context->state.mapping.toDevice(rect->left, rect->top, rect->right, rect->bottom),
+                  canvas.pixelFor(b->color));
+  return 1;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return CLR_INVALID;
+  const POINT p = context->state.mapping.toDevice(POINT{x, y});
+  Canvas canvas(*context);
+  const RECT& clip = canvas.clip();
+  if (p.x < clip.left || p.x >= clip.right || p.y < clip.top || p.y >= clip.bottom) return CLR_INVALID;
+  const std::uint32_t pixel = canvas.pixelFor(color);
+  canvas.plot(p.x, p.y, pixel);
+  return toColorRef(pixel);
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  DeviceContext* context = findDC(dc);
+  if (!context) return CLR_INVALID;
+  const POINT p = context->state.mapping.toDevice(POINT{x, y});
+  Canvas canvas(*context);
+  const RECT& clip = canvas.clip();
+  if (p.x < clip.left || p.x >= clip.right || p.y < clip.top || p.y >= clip.bottom) return CLR_INVALID;
+  return toColorRef(canvas.row(p.y)[p.x]);
+}

@@ -1,0 +1,167 @@
+// Text output: shaping and glyph masks come from the font engine; this file
+// maps the origin, fills the background and composes the coverage masks onto
+// the target in the text colour.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "Canvas.h"
+#include "DeviceContext.h"
+#include "DrawingObjects.h"
+#include "HandleTable.h"
+#include "text/FontEngine.h"
+
+using namespace gdi;
+
+namespace {
+
+// Font sizes are logical, like every other length: heights scale with the
+// y axis and widths with the x axis. A non-zero size never rounds to zero.
+LOGFONTW deviceFont(const DeviceContext& dc) {
+  LOGFONTW lf = HandleTable::instance().find<Font>(dc.state.font)->logfont;
+  const Mapping& m = dc.state.mapping;
+  auto scale = [](LONG v, std::int64_t scaled) {
+    if (v == 0) return LONG(0);
+    const LONG magnitude = LONG(std::clamp<std::int64_t>(scaled, 1, INT32_MAX));
+    return v < 0 ? -magnitude : magnitude;
+  };
+  lf.lfHeight = scale(lf.lfHeight, m.lengthToDeviceY(std::llabs(std::int64_t(lf.lfHeight))));
+  lf.lfWidth = scale(lf.lfWidth, m.lengthToDeviceX(std::llabs(std::int64_t(lf.lfWidth))));
+  return lf;
+}
+
+std::shared_ptr<text::SizedFace> faceFor(const DeviceContext& dc) { return text::resolveFace(deviceFont(dc)); }
+
+// Source-over of one channel: coverage 255 is the text colour, 0 the pixel.
+inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, unsigned a) {
+  auto channel = [&](int shift) {
+    const unsigned d = (dst >> shift) & 0xFFu, s = (src >> shift) & 0xFFu;
+    return ((s * a + d * (255 - a) + 127) / 255) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<int>* penX, int originX,
+                int baseline, std::uint32_t pixel) {
+  const RECT& clip = canvas.clip();
+  const bool mono = canvas.isMono();
+  for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+    const text::PlacedGlyph& g = run.glyphs[i];
+    if (!g.mask || g.mask->width <= 0 || g.mask->height <= 0) continue;
+    const text::GlyphMask& mask = *g.mask;
+    const std::int64_t left = std::int64_t(originX) + (penX ? (*penX)[i] : g.x) + mask.left;
+    const std::int64_t top = std::int64_t(baseline) + g.y - mask.top;
+    const std::int64_t x0 = std::max<std::int64_t>(left, clip.left);
+    const std::int64_t x1 = std::min<std::int64_t>(left + mask.width, clip.right);
+    const std::int64_t y0 = std::max<std::int64_t>(top, clip.top);
+    const std::int64_t y1 = std::min<std::int64_t>(top + mask.height, clip.bottom);
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (std::int64_t y = y0; y < y1; ++y) {
+      const std::uint8_t* cov = mask.coverage.data() + std::size_t(y - top) * std::size_t(mask.width);
+      std::uint32_t* row = canvas.row(int(y));
+      for (std::int64_t x = x0; x < x1; ++x) {
+        const unsigned a = cov[x - left];
+        if (a == 0) continue;
+        if (mono)
+          row[x] = a >= 128 ? pixel : row[x];
+        else
+          row[x] = a == 255 ? pixel : blend(row[x], pixel, a);
+      }
+    }
+  }
+}
+
+// Draws text at device origin (x, y), the top-left of its box. fillBox: fill
+// the box with the background colour first (OPAQUE mode without a rect).
+bool drawText(DeviceContext& dc, Canvas& canvas, POINT origin, LPCWSTR text, int count, const INT* dx,
+              bool fillBox) {
+  auto face = faceFor(dc);
+  if (!face) return false;
+  const text::FaceMetrics& metrics = face->metrics();
+  text::ShapedRun run = face->shape(text, count);
+
+  // Explicit advances apply when glyphs and characters correspond one to one.
+  std::vector<int> penX;
+  int advance = run.advance;
+  if (dx && run.glyphs.size() == std::size_t(count)) {
+    std::int64_t pos = 0;
+    penX.reserve(run.glyphs.size());
+    for (int i = 0; i < count; ++i) {
+      penX.push_back(int(dc.state.mapping.lengthToDeviceX(pos)));
+      pos += dx[i];
+    }
+    advance = int(dc.state.mapping.lengthToDeviceX(pos));
+  }
+
+  if (fillBox)
+    canvas.fillRect(RECT{origin.x, origin.y, clampToLong(std::int64_t(origin.x) + advance),
+                         clampToLong(std::int64_t(origin.y) + metrics.height)},
+                    canvas.pixelFor(dc.state.bkColor));
+  drawGlyphs(canvas, run, penX.empty() ? nullptr : &penX, origin.x, origin.y + metrics.ascent,
+             canvas.pixelFor(dc.state.textColor));
+  return true;
+}
+
+}  // namespace
+
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
+  DeviceContext* context = findDC(dc);
+  if (!context || count < 0 || (count > 0 && !text)) return FALSE;
+  if (count == 0) return TRUE;
+  Canvas canvas(*context);
+  const POINT origin = context->state.mapping.toDevice(POINT{x, y});
+  return drawText(*context, canvas, origin, text, count, nullptr, context->state.bkMode == OPAQUE) ? TRUE : FALSE;
+}
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
+  DeviceContext* context = findDC(dc);
+  if (!context || (count > 0 && !text) || count > UINT(INT32_MAX)) return FALSE;
+  RECT clip = context->clipRect();
+  RECT deviceRect{};
+  if (rect) {
+    deviceRect = context->state.mapping.toDevice(rect->left, rect->top, rect->right, rect->bottom);
+    if (options & ETO_CLIPPED) clip = intersect(clip, deviceRect);
+  }
+  Canvas canvas(context->target(), clip);
+  const bool opaqueRect = rect && (options & ETO_OPAQUE);
+  if (opaqueRect) canvas.fillRect(deviceRect, canvas.pixelFor(context->state.bkColor));
+  if (count == 0) return TRUE;
+  const POINT origin = context->state.mapping.toDevice(POINT{x, y});
+  // With an opaque rectangle the rectangle is the background; otherwise
+  // OPAQUE mode fills the text box as TextOut does.
+  const bool fillBox = !opaqueRect && context->state.bkMode == OPAQUE;
+  return drawText(*context, canvas, origin, text, int(count), dx, fillBox) ? TRUE : FALSE;
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
+  DeviceContext* context = findDC(dc);
+  if (!context || !size || count < 0 || (count > 0 && !text)) return FALSE;
+  auto face = faceFor(*context);
+  if (!face) return FALSE;
+  const int advance = count > 0 ? face->shape(text, count).advance : 0;
+  const Mapping& m = context->state.mapping;
+  size->cx = clampToLong(m.lengthToLogicalX(advance));
+  size->cy = clampToLong(m.lengthToLogicalY(face->metrics().height));
+  return TRUE;
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
+  DeviceContext* context = findDC(dc);
+  if (!context || !metrics) return FALSE;
+  auto face = faceFor(*context);
+  if (!face) return FALSE;
+  const text::FaceMetrics& fm = face->metrics();
+  const Mapping& m = context->state.mapping;
+  auto ly = [&](int v) { return clampToLong(m.lengthToLogicalY(v)); };
+  auto lx = [&](int v) { return clampToLong(m.lengthToLogicalX(v)); };
+  *metrics = TEXTMETRICW{};
+  metrics->tmHeight = ly(fm.height);
+  metrics->tmAscent = ly(fm.ascent);
+  metrics->tmDescent = ly(fm.descent);
+  metrics->tmInternalLeading = ly(fm.internalLeading);
+  metrics->tmExternalLeading = 0;
+  metrics->tmAveCharWidth = lx(fm.averageCharWidth);
+  metrics->tmMaxCharWidth = lx(fm.maxCharWidth);
+  metrics->tmWeight = fm.weight;
+  return TRUE;
+}

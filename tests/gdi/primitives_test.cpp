@@ -1,0 +1,279 @@
+// Pixel tables for rectangle fills, lines, rectangles and single pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gdi_canvas.h"
+#include "wingdi.h"
+
+using gdi_test::Picture;
+using gdi_test::pictureOf;
+using gdi_test::TestCanvas;
+
+namespace {
+
+constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
+const gdi_test::Legend kLegend{{RGB(255, 255, 255), '.'}, {RGB(0, 0, 0), '#'}, {kGrey, 'o'}};
+
+}  // namespace
+
+TEST(FillRect, FillsRightAndBottomExclusiveNormalisedClippedRects) {
+  struct Case {
+    const char* name;
+    RECT rect;
+    POINT viewportOrg;
+    Picture expected;
+  };
+  const Case cases[] = {
+      {"plain", {1, 1, 4, 3}, {0, 0}, {"......", ".###..", ".###..", "......"}},
+      {"reversed corners", {4, 3, 1, 1}, {0, 0}, {"......", ".###..", ".###..", "......"}},
+      {"partly outside", {-3, 2, 2, 9}, {0, 0}, {"......", "......", "##....", "##...."}},
+      {"moved viewport", {0, 0, 2, 2}, {4, 1}, {"......", "....##", "....##", "......"}},
+      {"empty", {2, 2, 2, 4}, {0, 0}, {"......", "......", "......", "......"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(6, 4);
+    SetViewportOrgEx(canvas.dc(), c.viewportOrg.x, c.viewportOrg.y, nullptr);
+    EXPECT_NE(FillRect(canvas.dc(), &c.rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+    EXPECT_EQ(canvas.picture(), c.expected);
+  }
+}
+
+TEST(FillRect, OpaqueExtTextOutWithoutTextFillsTheSameWay) {
+  TestCanvas canvas(6, 4);
+  SetBkColor(canvas.dc(), RGB(0, 0, 0));
+  const RECT r{4, 3, 1, 1};
+  EXPECT_TRUE(ExtTextOutW(canvas.dc(), 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr));
+  EXPECT_EQ(canvas.picture(), (Picture{"......", ".###..", ".###..", "......"}));
+}
+
+TEST(LineTo, OnePixelPenExcludesTheEndPoint) {
+  struct Case {
+    const char* name;
+    POINT from, to;
+    std::vector<POINT> pixels;
+  };
+  // Shallow (0,0)-(4,2): step i puts y at round(i * 2 / 4), halves towards the end.
+  const Case cases[] = {
+      {"right", {1, 1}, {5, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+      {"left", {5, 1}, {1, 1}, {{5, 1}, {4, 1}, {3, 1}, {2, 1}}},
+      {"down", {2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}},
+      {"up", {2, 3}, {2, 0}, {{2, 3}, {2, 2}, {2, 1}}},
+      {"diagonal", {0, 0}, {4, 4}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {"anti-diagonal", {5, 0}, {2, 3}, {{5, 0}, {4, 1}, {3, 2}}},
+      {"shallow", {0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+      {"steep", {1, 0}, {2, 4}, {{1, 0}, {1, 1}, {2, 2}, {2, 3}}},
+      {"from far outside", {-1000, -1000}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+      {"to far outside", {3, 2}, {3, 1000000}, {{3, 2}, {3, 3}, {3, 4}, {3, 5}}},
+      {"single point", {2, 2}, {2, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(6, 6);
+    MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);
+    EXPECT_TRUE(LineTo(canvas.dc(), c.to.x, c.to.y));
+    EXPECT_EQ(canvas.picture(), pictureOf(6, 6, c.pixels));
+    POINT position{};
+    GetCurrentPositionEx(canvas.dc(), &position);
+    EXPECT_EQ(position.x, c.to.x);
+    EXPECT_EQ(position.y, c.to.y);
+  }
+}
+
+TEST(LineTo, GoesThroughTheMapping) {
+  TestCanvas canvas(8, 8);
+  HDC dc = canvas.dc();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, -1, nullptr);
+  SetViewportOrgEx(dc, 1, 6, nullptr);
+  MoveToEx(dc, 0, 0, nullptr);  // device (1, 6)
+  LineTo(dc, 3, 3);             // device (7, 3)
+  // Device (1,6)-(7,3): six x steps, y = 6 - round(i / 2).
+  EXPECT_EQ(canvas.picture(), pictureOf(8, 8, {{1, 6}, {2, 5}, {3, 5}, {4, 4}, {5, 4}, {6, 3}}));
+}
+
+TEST(LineTo, WidePenIsACapsuleWithRoundEnds) {
+  // Width 5 from (4,5) to (8,5): pixels within 2.5 of the segment. At one
+  // column beyond an end, |dy| <= sqrt(6.25 - 1) allows 2; at two, 1.
+  TestCanvas canvas(13, 10);
+  HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(canvas.dc(), pen);
+  MoveToEx(canvas.dc(), 4, 5, nullptr);
+  LineTo(canvas.dc(), 8, 5);
+  EXPECT_EQ(canvas.picture(), (Picture{
+                                  ".............",
+                                  ".............",
+                                  ".............",
+                                  "...#######...",
+                                  "..#########..",
+                                  "..#########..",
+                                  "..#########..",
+                                  "...#######...",
+                                  ".............",
+                                  ".............",
+                              }));
+  SelectObject(canvas.dc(), old);
+  DeleteObject(pen);
+}
+
+TEST(LineTo, WidePenMatchesTheDistanceRuleInEveryDirection) {
+  struct Case {
+    POINT a, b;
+    int width;
+  };
+  const Case cases[] = {{{3, 3}, {12, 9}, 3},  {{12, 2}, {2, 11}, 3}, {{7, 1}, {8, 13}, 4},
+                        {{2, 7}, {13, 6}, 2},  {{6, 6}, {6, 6}, 5},   {{1, 12}, {13, 1}, 6},
+                        {{-4, 5}, {20, 8}, 7}, {{5, 2}, {9, 12}, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y
+                                    << ") width " << c.width);
+    TestCanvas canvas(15, 15);
+    HPEN pen = CreatePen(PS_SOLID, c.width, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(canvas.dc(), pen);
+    MoveToEx(canvas.dc(), c.a.x, c.a.y, nullptr);
+    LineTo(canvas.dc(), c.b.x, c.b.y);
+    // The rule itself, evaluated for every pixel: distance to the segment <= width / 2.
+    std::vector<POINT> inside;
+    const double dx = c.b.x - c.a.x, dy = c.b.y - c.a.y, len2 = dx * dx + dy * dy;
+    for (int y = 0; y < 15; ++y)
+      for (int x = 0; x < 15; ++x) {
+        double t = len2 > 0 ? ((x - c.a.x) * dx + (y - c.a.y) * dy) / len2 : 0;
+        t = std::fmax(0, std::fmin(1, t));
+        const double ex = x - (c.a.x + t * dx), ey = y - (c.a.y + t * dy);
+        if (ex * ex + ey * ey <= c.width * c.width / 4.0 + 1e-9) inside.push_back(POINT{x, y});
+      }
+    EXPECT_EQ(canvas.picture(), pictureOf(15, 15, inside));
+    SelectObject(canvas.dc(), old);
+    DeleteObject(pen);
+  }
+}
+
+TEST(LineTo, PenWidthScalesWithTheXAxis) {
+  TestCanvas canvas(12, 8);
+  HDC dc = canvas.dc();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 3, 1, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));  // 3 device pixels
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, 1, 4, nullptr);  // device (3, 4)
+  LineTo(dc, 3, 4);             // device (9, 4)
+  // Within 1.5 of (3,4)-(9,4): rows 3..5, columns 2..10 (the diagonal
+  // neighbours of the ends are at sqrt(2) < 1.5).
+  EXPECT_EQ(canvas.picture(), (Picture{"............", "............", "............", "..#########.",
+                                       "..#########.", "..#########.", "............", "............"}));
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+TEST(Rectangle, OutlinesWithThePenAndFillsBetweenWithTheBrush) {
+  struct Case {
+    const char* name;
+    int pen;    // stock pen
+    int brush;  // stock brush
+    Picture expected;
+  };
+  // Rectangle(1, 1, 6, 5): outline on columns 1 and 5 and rows 1 and 4.
+  const Case cases[] = {
+      {"pen and brush", BLACK_PEN, GRAY_BRUSH, {"........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........"}},
+      {"null brush", BLACK_PEN, NULL_BRUSH, {"........", ".#####..", ".#...#..", ".#...#..", ".#####..", "........"}},
+      {"null pen", NULL_PEN, GRAY_BRUSH, {"........", ".oooo...", ".oooo...", ".oooo...", "........", "........"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(8, 6);
+    SelectObject(canvas.dc(), GetStockObject(c.pen));
+    SelectObject(canvas.dc(), GetStockObject(c.brush));
+    EXPECT_TRUE(Rectangle(canvas.dc(), 1, 1, 6, 5));
+    EXPECT_EQ(canvas.picture(kLegend), c.expected);
+  }
+}
+
+TEST(Rectangle, ThroughAFlippedMappingStillExcludesTheDeviceRightAndBottom) {
+  TestCanvas canvas(8, 6);
+  HDC dc = canvas.dc();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportExtEx(dc, 1, -1, nullptr);
+  SetViewportOrgEx(dc, 0, 6, nullptr);
+  SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  Rectangle(dc, 1, 5, 6, 1);  // device (1, 1)-(6, 5)
+  EXPECT_EQ(canvas.picture(kLegend),
+            (Picture{"........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........"}));
+}
+
+TEST(Rectangle, WidePenStrokesThePathCentredOverAWhiteInterior) {
+  // Path (2,2)-(11,2)-(11,9)-(2,9) stroked 3 wide covers 1 pixel either side
+  // of it (corner diagonals at sqrt(2) < 1.5); white shows at x 4..9, y 4..7.
+  TestCanvas canvas(14, 12, kGrey);
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+  SelectObject(canvas.dc(), pen);
+  Rectangle(canvas.dc(), 2, 2, 12, 10);
+  EXPECT_EQ(canvas.picture(kLegend), (Picture{
+                                         "oooooooooooooo",
+                                         "o############o",
+                                         "o############o",
+                                         "o############o",
+                                         "o###......###o",
+                                         "o###......###o",
+                                         "o###......###o",
+                                         "o###......###o",
+                                         "o############o",
+                                         "o############o",
+                                         "o############o",
+                                         "oooooooooooooo",
+                                     }));
+  SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}
+
+TEST(Pixels, SetAndGetThroughTheMappingAndClip) {
+  TestCanvas canvas(4, 4);
+  HDC dc = canvas.dc();
+  SetViewportOrgEx(dc, 1, 2, nullptr);
+  EXPECT_EQ(SetPixel(dc, 2, 1, RGB(10, 20, 30)), RGB(10, 20, 30));
+  EXPECT_EQ(canvas.at(3, 3), RGB(10, 20, 30));
+  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(10, 20, 30));
+  EXPECT_EQ(GetPixel(dc, 3, 1), CLR_INVALID);  // device (4, 3): outside the bitmap
+  EXPECT_EQ(SetPixel(dc, -2, 0, 0), CLR_INVALID);
+  IntersectClipRect(dc, 0, 0, 1, 1);  // device (1,2)-(2,3)
+  EXPECT_EQ(GetPixel(dc, 2, 1), CLR_INVALID);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+}
+
+TEST(Pixels, MonochromeTargetsTakeTheNearestOfBlackAndWhite) {
+  struct Case {
+    COLORREF color;
+    COLORREF stored;
+  };
+  // The channel sum decides against the midpoint 382.5.
+  const Case cases[] = {{RGB(200, 200, 200), RGB(255, 255, 255)}, {RGB(100, 100, 100), 0},
+                        {RGB(255, 127, 0), 0},                     {RGB(255, 128, 0), RGB(255, 255, 255)},
+                        {RGB(255, 0, 0), 0},                       {RGB(0, 255, 255), RGB(255, 255, 255)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.color);
+    TestCanvas canvas(3, 1, RGB(0, 0, 0), 1);
+    EXPECT_EQ(SetPixel(canvas.dc(), 0, 0, c.color), c.stored);
+    HPEN pen = CreatePen(PS_SOLID, 1, c.color);
+    HGDIOBJ old = SelectObject(canvas.dc(), pen);
+    MoveToEx(canvas.dc(), 1, 0, nullptr);
+    LineTo(canvas.dc(), 3, 0);
+    EXPECT_EQ(canvas.at(0, 0), c.stored);
+    EXPECT_EQ(canvas.at(1, 0), c.stored);
+    EXPECT_EQ(canvas.at(2, 0), c.stored);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(pen);
+  }
+}
+
+TEST(Bitmaps, StartBlack) {
+  HBITMAP b = CreateBitmap(3, 2, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, b);
+  SetPixel(dc, 1, 1, RGB(255, 255, 255));  // a partial write must not expose the rest
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(dc, x, y), (x == 1 && y == 1) ? RGB(255, 255, 255) : 0u);
+  DeleteDC(dc);
+  DeleteObject(b);
+}

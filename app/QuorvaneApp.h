@@ -1,0 +1,23 @@
+// The application object.
+#pragma once
+
+#include <memory>
+
+#include "afxwin.h"
+
+class CQuorvaneApp : public CWinApp {
+ public:
+  CQuorvaneApp();
+  ~CQuorvaneApp() override;
+
+  BOOL InitInstance() override;
+
+ private:
+  // Until the frame and the document template exist, the view runs as a
+  // plain top-level window over a plain document.
+  std::unique_ptr<CDocument> m_pDocument;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+extern CQuorvaneApp theApp;

@@ -1,0 +1,11 @@
+// The class library's main header: everything a windowed program needs.
+#pragma once
+
+#include "AfxCore.h"
+#include "AfxString.h"
+#include "AfxTypes.h"
+#include "AfxGdi.h"
+#include "AfxMsgMap.h"
+#include "AfxWnd.h"
+#include "AfxDocView.h"
+#include "AfxApp.h"

@@ -1,0 +1,78 @@
+// Documents and views.
+#include <algorithm>
+
+#include "AfxDocView.h"
+
+IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+END_MESSAGE_MAP()
+
+CDocument::~CDocument() {
+  for (CView* view : m_viewList) view->m_pDocument = nullptr;
+}
+
+void CDocument::SetTitle(LPCTSTR title) { m_strTitle = title; }
+void CDocument::SetPathName(LPCTSTR path) { m_strPathName = path; }
+
+void CDocument::AddView(CView* view) {
+  if (!view || std::find(m_viewList.begin(), m_viewList.end(), view) != m_viewList.end()) return;
+  if (view->m_pDocument && view->m_pDocument != this) view->m_pDocument->RemoveView(view);
+  m_viewList.push_back(view);
+  view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+  if (!view) return;
+  m_viewList.remove(view);
+  if (view->m_pDocument == this) view->m_pDocument = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* sender) {
+  for (CView* view : m_viewList)
+    if (view != sender) view->OnUpdate(sender, 0, nullptr);
+}
+
+BOOL CDocument::OnNewDocument() {
+  DeleteContents();
+  m_strPathName.Empty();
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+  ON_WM_CREATE()
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CView::~CView() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
+  CWnd::PreCreateWindow(cs);
+  if (!cs.lpszClass || cs.lpszClass == AFX_WND_CLASS) cs.lpszClass = AFX_WND_FRAME_OR_VIEW_CLASS;
+  cs.style |= static_cast<LONG>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  return TRUE;
+}
+
+int CView::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  // A view made for a document joins it as soon as its window exists.
+  auto* context = cs ? static_cast<CCreateContext*>(cs->lpCreateParams) : nullptr;
+  if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+  return 0;
+}
+
+void CView::OnPaint() {
+  CPaintDC dc(this);
+  OnPrepareDC(&dc, nullptr);
+  OnDraw(&dc);
+}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+void CView::PostNcDestroy() { delete this; }

@@ -1,0 +1,118 @@
+// The paint cycle: invalidation, erase, begin and end of a paint, and the
+// window contexts that draw on a window's surface.
+#include <QWidget>
+
+#include "WindowRecord.h"
+#include "WindowWidget.h"
+
+using namespace user;
+
+namespace {
+
+RECT clientRect(HWND wnd) {
+  RECT r{0, 0, 0, 0};
+  GetClientRect(wnd, &r);
+  return r;
+}
+
+QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// Asks Qt to show part of the surface again without treating it as a
+// repaint the system requested.
+void present(WindowRecord& rec, const RECT& area) {
+  if (rectIsEmpty(area) || !rec.widget) return;
+  rec.selfUpdate = rectUnion(rec.selfUpdate, area);
+  rec.widget->update(toQRect(area));
+}
+
+}  // namespace
+
+BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL erase) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  RECT client = clientRect(wnd);
+  RECT area = rect ? rectIntersect(*rect, client) : client;
+  if (rectIsEmpty(area)) return TRUE;
+  rec->invalid = rectUnion(rec->invalid, area);
+  if (erase) rec->erasePending = true;
+  present(*rec, area);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND wnd, const RECT* rect) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  // The pending area is kept as one bounding box, so validating a part of
+  // it validates it all only when the part covers it.
+  if (!rect || rectContains(*rect, rec->invalid)) {
+    rec->invalid = RECT{0, 0, 0, 0};
+    rec->erasePending = false;
+  }
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND wnd, LPRECT rect, BOOL) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  if (rect) *rect = rec->invalid;
+  return rectIsEmpty(rec->invalid) ? FALSE : TRUE;
+}
+
+HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || !ps) return nullptr;
+  *ps = PAINTSTRUCT{};
+  ensureSurface(*rec);
+  RECT area = rectIntersect(rec->invalid, clientRect(wnd));
+  bool erase = rec->erasePending;
+  rec->invalid = RECT{0, 0, 0, 0};
+  rec->erasePending = false;
+
+  HDC dc = GdiCreateSurfaceDC(rec->surface);
+  if (!dc) return nullptr;
+  GdiSetDeviceClip(dc, &area);
+  ps->hdc = dc;
+  ps->rcPaint = area;
+  ps->fErase = FALSE;
+  if (erase) {
+    LRESULT erased = SendMessageW(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ps->fErase = erased ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  if (ps->hdc) DeleteDC(ps->hdc);
+  WindowRecord* rec = findWindow(wnd);
+  // Inside Qt's paint event the widget presents the surface itself; a paint
+  // that came some other way asks for the painted area to be shown.
+  if (rec && !rec->painting) present(*rec, ps->rcPaint);
+  return TRUE;
+}
+
+HDC GetDC(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return nullptr;
+  ensureSurface(*rec);
+  HDC dc = GdiCreateSurfaceDC(rec->surface);
+  if (dc) {
+    RECT client = clientRect(wnd);
+    GdiSetDeviceClip(dc, &client);
+  }
+  return dc;
+}
+
+int ReleaseDC(HWND wnd, HDC dc) {
+  if (!dc || !DeleteDC(dc)) return 0;
+  if (WindowRecord* rec = findWindow(wnd)) present(*rec, clientRect(wnd));
+  return 1;
+}
+
+BOOL UpdateWindow(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  if (!rectIsEmpty(rec->invalid) && rec->widget && rec->widget->isVisible())
+    rec->widget->repaint(toQRect(rec->invalid));
+  return TRUE;
+}

@@ -1,0 +1,36 @@
+// Window timers on Qt's precise timers: a 10 ms period really gives about a
+// hundred ticks a second, which a coarse timer would not.
+#include <QTimer>
+#include <algorithm>
+
+#include "WindowRecord.h"
+#include "WindowWidget.h"
+
+using namespace user;
+
+void WindowRecord::TimerRetirer::operator()(QTimer* timer) const {
+  timer->stop();
+  timer->deleteLater();
+}
+
+UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapseMs, TIMERPROC) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || rec->destroying || !rec->widget) return 0;
+  const int period = static_cast<int>(std::clamp<UINT>(elapseMs, USER_TIMER_MINIMUM, 0x7FFFFFFF));
+  // The timer is a child of the widget, so it can never outlive the window.
+  auto* timer = new QTimer(rec->widget.data());
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->setInterval(period);
+  QObject::connect(timer, &QTimer::timeout, timer, [wnd, id] {
+    if (findWindow(wnd)) dispatchFromHost(wnd, WM_TIMER, id, 0);
+  });
+  rec->timers[id].reset(timer);  // replaces a running timer of the same identifier
+  timer->start();
+  return id ? id : 1;
+}
+
+BOOL KillTimer(HWND wnd, UINT_PTR id) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  return rec->timers.erase(id) ? TRUE : FALSE;
+}

@@ -1,0 +1,140 @@
+#include "WindowRecord.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <unordered_map>
+
+#include "WindowWidget.h"
+
+namespace user {
+
+namespace {
+
+struct Tables {
+  std::unordered_map<HWND, std::unique_ptr<WindowRecord>> windows;
+  std::map<std::u16string, ClassRecord> classes;
+  std::uintptr_t nextHandle = 0x10000;
+};
+
+Tables& tables() {
+  static Tables t;
+  return t;
+}
+
+}  // namespace
+
+WindowRecord::~WindowRecord() {
+  timers.clear();
+  if (surface) DeleteObject(surface);
+}
+
+WindowRecord* findWindow(HWND wnd) {
+  if (!wnd) return nullptr;
+  auto& w = tables().windows;
+  auto it = w.find(wnd);
+  return it == w.end() ? nullptr : it->second.get();
+}
+
+WindowRecord& addWindow(std::unique_ptr<WindowRecord> record) {
+  auto& t = tables();
+  record->handle = reinterpret_cast<HWND>(t.nextHandle++);
+  HWND h = record->handle;
+  return *(t.windows[h] = std::move(record));
+}
+
+void removeWindow(HWND wnd) { tables().windows.erase(wnd); }
+
+const ClassRecord* findClass(const std::u16string& name) {
+  auto& c = tables().classes;
+  auto it = c.find(name);
+  return it == c.end() ? nullptr : &it->second;
+}
+
+bool rectIsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT rectUnion(const RECT& a, const RECT& b) {
+  if (rectIsEmpty(a)) return b;
+  if (rectIsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+RECT rectIntersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (rectIsEmpty(r)) return RECT{0, 0, 0, 0};
+  return r;
+}
+
+bool rectContains(const RECT& outer, const RECT& inner) {
+  if (rectIsEmpty(inner)) return true;
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+std::u16string toU16(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
+
+void ensureSurface(WindowRecord& record) {
+  int w = 1;
+  int h = 1;
+  if (record.widget) {
+    w = std::max(1, record.widget->width());
+    h = std::max(1, record.widget->height());
+  }
+  int oldW = 0;
+  int oldH = 0;
+  int oldStride = 0;
+  std::uint32_t* old = record.surface ? GdiBitmapPixels(record.surface, &oldW, &oldH, &oldStride) : nullptr;
+  if (old && oldW == w && oldH == h) return;
+
+  HBITMAP fresh = CreateBitmap(w, h, 1, 32, nullptr);
+  if (!fresh) return;  // keep the old surface rather than none
+  int nw = 0;
+  int nh = 0;
+  int stride = 0;
+  std::uint32_t* pixels = GdiBitmapPixels(fresh, &nw, &nh, &stride);
+  if (pixels) {
+    // Start from the window's background colour, then keep what was shown.
+    COLORREF bg = GetSysColor(COLOR_WINDOW);
+    std::uint32_t fill = (GetRValue(bg) << 16) | (GetGValue(bg) << 8) | GetBValue(bg);
+    for (int y = 0; y < nh; ++y) std::fill_n(pixels + static_cast<std::size_t>(y) * stride, nw, fill);
+    if (old) {
+      int cw = std::min(oldW, nw);
+      int ch = std::min(oldH, nh);
+      for (int y = 0; y < ch; ++y)
+        std::copy_n(old + static_cast<std::size_t>(y) * oldStride, cw, pixels + static_cast<std::size_t>(y) * stride);
+    }
+  }
+  if (record.surface) DeleteObject(record.surface);
+  record.surface = fresh;
+}
+
+}  // namespace user
+
+using namespace user;
+
+BOOL RegisterClassW(const WNDCLASSW* cls) {
+  if (!cls || !cls->lpszClassName || !cls->lpfnWndProc) return FALSE;
+  std::u16string name(cls->lpszClassName);
+  if (name.empty()) return FALSE;
+  auto& classes = tables().classes;
+  if (classes.count(name)) return FALSE;  // already registered, as the platform reports it
+  ClassRecord rec;
+  rec.info = *cls;
+  rec.name = name;
+  rec.info.lpszClassName = nullptr;
+  rec.info.lpszMenuName = nullptr;
+  classes.emplace(name, std::move(rec));
+  return TRUE;
+}
+
+BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* out) {
+  if (!className) return FALSE;
+  const ClassRecord* rec = findClass(className);
+  if (!rec) return FALSE;
+  if (out) {
+    *out = rec->info;
+    out->lpszClassName = rec->name.c_str();
+  }
+  return TRUE;
+}

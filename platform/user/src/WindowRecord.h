@@ -1,0 +1,84 @@
+// The record behind a window handle: what the windowing layer knows of one
+// window, and the table that maps handles to records.
+#pragma once
+
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "winuser.h"
+
+class QTimer;
+
+namespace user {
+
+class WindowWidget;
+
+struct WindowRecord {
+  HWND handle = nullptr;
+  std::u16string className;
+  WNDPROC proc = nullptr;
+  HBRUSH background = nullptr;
+  UINT classStyle = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int id = 0;
+  HWND parent = nullptr;
+  std::vector<HWND> children;
+  std::u16string text;
+  QPointer<WindowWidget> widget;
+
+  // The window's pixels: a 32-bit bitmap of the client size, drawn by the
+  // rasterizer and handed to Qt at the end of each paint.
+  HBITMAP surface = nullptr;
+
+  // Paint bookkeeping, in client coordinates.
+  RECT invalid{0, 0, 0, 0};     // bounding box of the area awaiting a paint
+  bool erasePending = false;    // the next paint sends WM_ERASEBKGND first
+  RECT selfUpdate{0, 0, 0, 0};  // areas we asked Qt to repaint ourselves
+  bool painting = false;
+
+  // A timer may be replaced or killed from inside its own tick, so retired
+  // timers are stopped at once and deleted once Qt has left their signal.
+  struct TimerRetirer {
+    void operator()(QTimer* timer) const;
+  };
+  std::map<UINT_PTR, std::unique_ptr<QTimer, TimerRetirer>> timers;
+  bool destroying = false;
+
+  ~WindowRecord();
+};
+
+// Returns the live record of a handle, or null for null, destroyed or
+// foreign handles.
+WindowRecord* findWindow(HWND wnd);
+WindowRecord& addWindow(std::unique_ptr<WindowRecord> record);
+void removeWindow(HWND wnd);
+
+struct ClassRecord {
+  WNDCLASSW info{};
+  std::u16string name;
+};
+const ClassRecord* findClass(const std::u16string& name);
+
+// Rectangle helpers for paint bookkeeping (right/bottom exclusive).
+bool rectIsEmpty(const RECT& r);
+RECT rectUnion(const RECT& a, const RECT& b);
+RECT rectIntersect(const RECT& a, const RECT& b);
+bool rectContains(const RECT& outer, const RECT& inner);
+
+// Brings the surface to the widget's current size, keeping what it holds.
+void ensureSurface(WindowRecord& record);
+
+// Dispatches a message coming from Qt: catches whatever escapes the window
+// procedure so that it never unwinds through Qt's event handling.
+LRESULT dispatchFromHost(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Input messages go through the frame's filter first.
+BOOL filterInput(MSG& msg);
+
+std::u16string toU16(LPCWSTR text);
+
+}  // namespace user

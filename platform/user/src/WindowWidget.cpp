@@ -1,0 +1,109 @@
+#include "WindowWidget.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "Keyboard.h"
+#include "WindowRecord.h"
+
+namespace user {
+
+WindowWidget::WindowWidget(HWND handle, QWidget* parent) : QWidget(parent), m_handle(handle) {
+  // Every pixel comes from the window's surface: Qt must not clear first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+  WindowRecord* rec = findWindow(m_handle);
+  if (!rec) return;
+  const QRect q = event->rect();
+  const RECT asked{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+  // Exposure, resize and first show: the system asks, and such a paint
+  // erases first. Our own invalidations have been noted in selfUpdate.
+  if (!rectContains(rec->selfUpdate, asked)) {
+    rec->invalid = rectUnion(rec->invalid, asked);
+    rec->erasePending = true;
+  }
+  rec->selfUpdate = RECT{0, 0, 0, 0};
+
+  if (!rectIsEmpty(rec->invalid)) {
+    rec->painting = true;
+    HWND handle = m_handle;
+    dispatchFromHost(handle, WM_PAINT, 0, 0);
+    rec = findWindow(handle);
+    if (!rec) return;
+    rec->painting = false;
+  }
+
+  int w = 0;
+  int h = 0;
+  int stride = 0;
+  std::uint32_t* pixels = rec->surface ? GdiBitmapPixels(rec->surface, &w, &h, &stride) : nullptr;
+  if (!pixels) return;
+  const QImage image(reinterpret_cast<const uchar*>(pixels), w, h, static_cast<qsizetype>(stride) * 4,
+                     QImage::Format_RGB32);
+  QPainter painter(this);
+  painter.drawImage(q.topLeft(), image, q);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  WindowRecord* rec = findWindow(m_handle);
+  if (!rec) return;
+  ensureSurface(*rec);
+  dispatchFromHost(m_handle, WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(width()), static_cast<WORD>(height()))));
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+  HWND handle = m_handle;
+  if (!findWindow(handle)) return;
+  const int vk = virtualKeyFromQt(*event);
+  noteKeyPress(vk, event->isAutoRepeat());
+  const LPARAM flags = 1 | (event->isAutoRepeat() ? (1L << 30) : 0);
+  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  if (vk) {
+    MSG key{handle, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), flags, 0, {0, 0}};
+    if (filterInput(key)) return;  // an accelerator took it: no characters follow
+    dispatchFromHost(handle, key.message, key.wParam, key.lParam);
+  }
+  const QString text = event->text();
+  for (QChar c : text) {
+    if (!findWindow(handle)) return;
+    MSG ch{handle, WM_CHAR, static_cast<WPARAM>(c.unicode()), flags, 0, {0, 0}};
+    if (filterInput(ch)) continue;
+    dispatchFromHost(handle, WM_CHAR, ch.wParam, ch.lParam);
+  }
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+  const int vk = virtualKeyFromQt(*event);
+  noteKeyRelease(vk);
+  if (!vk || !findWindow(m_handle)) return;
+  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  MSG key{m_handle, alt ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(1) | (3L << 30), 0, {0, 0}};
+  if (filterInput(key)) return;
+  dispatchFromHost(m_handle, key.message, key.wParam, key.lParam);
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+  // The window decides: WM_CLOSE's default processing destroys it.
+  event->ignore();
+  if (findWindow(m_handle)) dispatchFromHost(m_handle, WM_CLOSE, 0, 0);
+}
+
+void WindowWidget::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (findWindow(m_handle)) dispatchFromHost(m_handle, WM_SETFOCUS, 0, 0);
+}
+
+void WindowWidget::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (findWindow(m_handle)) dispatchFromHost(m_handle, WM_KILLFOCUS, 0, 0);
+}
+
+}  // namespace user

@@ -1,0 +1,227 @@
+// Creating, destroying and querying windows.
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+
+#include "WindowRecord.h"
+#include "WindowWidget.h"
+
+using namespace user;
+
+namespace {
+
+// A class background given as (system colour index + 1) instead of a brush.
+HBRUSH resolveBackground(HBRUSH brush) {
+  auto value = reinterpret_cast<std::uintptr_t>(brush);
+  if (value > 0 && value <= 64) return GetSysColorBrush(static_cast<int>(value - 1));
+  return brush;
+}
+
+}  // namespace
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                     LPVOID param) {
+  if (!QvHostIsInitialized() || !className) return nullptr;
+  const ClassRecord* cls = findClass(className);
+  if (!cls) return nullptr;
+  WindowRecord* parentRecord = nullptr;
+  if (parent) {
+    parentRecord = findWindow(parent);
+    if (!parentRecord || parentRecord->destroying) return nullptr;
+  }
+  if ((style & WS_CHILD) && !parentRecord) return nullptr;
+
+  auto owned = std::make_unique<WindowRecord>();
+  owned->className = cls->name;
+  owned->proc = cls->info.lpfnWndProc;
+  owned->background = resolveBackground(cls->info.hbrBackground);
+  owned->classStyle = cls->info.style;
+  owned->style = style;
+  owned->exStyle = exStyle;
+  owned->parent = (style & WS_CHILD) ? parent : nullptr;
+  owned->id = (style & WS_CHILD) ? static_cast<int>(reinterpret_cast<std::uintptr_t>(menuOrId)) : 0;
+  owned->text = toU16(windowName);
+  WindowRecord& rec = addWindow(std::move(owned));
+  HWND handle = rec.handle;
+
+  QWidget* parentWidget = (style & WS_CHILD) && parentRecord ? parentRecord->widget.data() : nullptr;
+  auto* widget = new WindowWidget(handle, parentWidget);
+  rec.widget = widget;
+  if (!parentWidget) widget->setWindowTitle(QString::fromUtf16(rec.text.c_str(), static_cast<qsizetype>(rec.text.size())));
+  int w = (width == CW_USEDEFAULT || width <= 0) ? 1024 : width;
+  int h = (height == CW_USEDEFAULT || height <= 0) ? 720 : height;
+  if (x == CW_USEDEFAULT) x = 0;
+  if (y == CW_USEDEFAULT) y = 0;
+  widget->setGeometry(x, y, w, h);
+  if (parentRecord) parentRecord->children.push_back(handle);
+  ensureSurface(rec);
+
+  CREATESTRUCTW cs{};
+  cs.lpCreateParams = param;
+  cs.hInstance = instance;
+  cs.hMenu = menuOrId;
+  cs.hwndParent = parent;
+  cs.cx = w;
+  cs.cy = h;
+  cs.x = x;
+  cs.y = y;
+  cs.style = static_cast<LONG>(style);
+  cs.lpszName = windowName;
+  cs.lpszClass = className;
+  cs.dwExStyle = exStyle;
+  LRESULT created = SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
+  if (!findWindow(handle)) return nullptr;  // destroyed by its own handler
+  if (created == -1) {
+    DestroyWindow(handle);
+    return nullptr;
+  }
+  if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+  return handle;
+}
+
+BOOL DestroyWindow(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || rec->destroying) return FALSE;
+  rec->destroying = true;
+  if (rec->widget) rec->widget->hide();
+  SendMessageW(wnd, WM_DESTROY, 0, 0);
+
+  // Children go before their parent, newest first.
+  rec = findWindow(wnd);
+  if (!rec) return TRUE;
+  std::vector<HWND> children = rec->children;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyWindow(*it);
+
+  rec = findWindow(wnd);
+  if (!rec) return TRUE;
+  rec->timers.clear();
+  SendMessageW(wnd, WM_NCDESTROY, 0, 0);
+
+  rec = findWindow(wnd);
+  if (!rec) return TRUE;
+  if (WindowRecord* parent = findWindow(rec->parent)) {
+    auto& c = parent->children;
+    c.erase(std::remove(c.begin(), c.end(), wnd), c.end());
+  }
+  if (rec->widget) {
+    // The widget may be running the event that led here; let Qt delete it
+    // once that event has returned.
+    rec->widget->detach();
+    rec->widget->setParent(nullptr);
+    rec->widget->deleteLater();
+  }
+  removeWindow(wnd);
+  return TRUE;
+}
+
+BOOL IsWindow(HWND wnd) { return findWindow(wnd) != nullptr; }
+
+HWND GetParent(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  return rec ? rec->parent : nullptr;
+}
+
+int GetDlgCtrlID(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  return rec ? rec->id : 0;
+}
+
+LONG GetWindowStyle(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  return rec ? static_cast<LONG>(rec->style) : 0;
+}
+
+BOOL ShowWindow(HWND wnd, int cmd) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || !rec->widget) return FALSE;
+  BOOL wasVisible = rec->widget->isVisible() ? TRUE : FALSE;
+  switch (cmd) {
+    case SW_HIDE:
+      rec->widget->hide();
+      rec->style &= ~WS_VISIBLE;
+      break;
+    case SW_SHOWMINIMIZED:
+      rec->widget->showMinimized();
+      rec->style |= WS_VISIBLE;
+      break;
+    case SW_SHOWMAXIMIZED:
+      rec->widget->showMaximized();
+      rec->style |= WS_VISIBLE;
+      break;
+    default:
+      rec->widget->show();
+      rec->style |= WS_VISIBLE;
+      break;
+  }
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  return rec && rec->widget && rec->widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || !rec->widget || width < 0 || height < 0) return FALSE;
+  rec->widget->setGeometry(x, y, width, height);
+  ensureSurface(*rec);
+  if (repaint) InvalidateRect(wnd, nullptr, TRUE);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND wnd, LPRECT rect) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || !rect) return FALSE;
+  int w = rec->widget ? rec->widget->width() : 0;
+  int h = rec->widget ? rec->widget->height() : 0;
+  *rect = RECT{0, 0, w, h};
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND wnd, LPRECT rect) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || !rect || !rec->widget) return FALSE;
+  QWidget* w = rec->widget;
+  QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
+  QRect frame = w->isWindow() ? w->frameGeometry() : QRect(topLeft, w->size());
+  *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  return TRUE;
+}
+
+BOOL SetWindowTextW(HWND wnd, LPCWSTR text) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  rec->text = toU16(text);
+  if (rec->widget && rec->widget->isWindow())
+    rec->widget->setWindowTitle(QString::fromUtf16(rec->text.c_str(), static_cast<qsizetype>(rec->text.size())));
+  return TRUE;
+}
+
+int GetWindowTextW(HWND wnd, LPWSTR buffer, int maxCount) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || !buffer || maxCount <= 0) return 0;
+  int n = std::min<int>(static_cast<int>(rec->text.size()), maxCount - 1);
+  std::copy_n(rec->text.data(), n, buffer);
+  buffer[n] = 0;
+  return n;
+}
+
+int GetWindowTextLengthW(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  return rec ? static_cast<int>(rec->text.size()) : 0;
+}
+
+HWND SetFocus(HWND wnd) {
+  HWND previous = GetFocus();
+  WindowRecord* rec = findWindow(wnd);
+  if (rec && rec->widget) rec->widget->setFocus(Qt::OtherFocusReason);
+  return previous;
+}
+
+HWND GetFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  auto* w = dynamic_cast<WindowWidget*>(focus);
+  return w ? w->handle() : nullptr;
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "gdi_canvas.h"
 #include "wingdi.h"
@@ -125,7 +126,9 @@ TEST(LineTo, WidePenMatchesTheDistanceRuleInEveryDirection) {
   };
   const Case cases[] = {{{3, 3}, {12, 9}, 3},  {{12, 2}, {2, 11}, 3}, {{7, 1}, {8, 13}, 4},
                         {{2, 7}, {13, 6}, 2},  {{6, 6}, {6, 6}, 5},   {{1, 12}, {13, 1}, 6},
-                        {{-4, 5}, {20, 8}, 7}, {{5, 2}, {9, 12}, 3}};
+                        {{-4, 5}, {20, 8}, 7}, {{5, 2}, {9, 12}, 3},
+                        // Pixels exactly width / 2 away belong to the line.
+                        {{3, 7}, {11, 7}, 4},  {{4, 3}, {4, 11}, 2},  {{2, 2}, {10, 8}, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.a.x << "," << c.a.y << ")-(" << c.b.x << "," << c.b.y
                                     << ") width " << c.width);
@@ -267,13 +270,27 @@ TEST(Pixels, MonochromeTargetsTakeTheNearestOfBlackAndWhite) {
   }
 }
 
-TEST(Bitmaps, StartBlack) {
-  HBITMAP b = CreateBitmap(3, 2, 1, 32, nullptr);
-  HDC dc = CreateCompatibleDC(nullptr);
-  SelectObject(dc, b);
-  SetPixel(dc, 1, 1, RGB(255, 255, 255));  // a partial write must not expose the rest
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(dc, x, y), (x == 1 && y == 1) ? RGB(255, 255, 255) : 0u);
-  DeleteDC(dc);
-  DeleteObject(b);
+TEST(Bitmaps, StartBlackWhateverTheFirstWrite) {
+  const std::function<void(HDC)> firstWrites[] = {
+      [](HDC dc) { SetPixel(dc, 1, 1, RGB(255, 255, 255)); },
+      [](HDC dc) {
+        RECT r{1, 1, 2, 2};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      },
+      [](HDC dc) {
+        SelectObject(dc, GetStockObject(WHITE_PEN));
+        MoveToEx(dc, 1, 1, nullptr);
+        LineTo(dc, 2, 1);
+      },
+  };
+  for (const auto& write : firstWrites) {
+    HBITMAP b = CreateBitmap(3, 2, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, b);
+    write(dc);  // a partial first write must not expose the rest
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(GetPixel(dc, x, y), (x == 1 && y == 1) ? RGB(255, 255, 255) : 0u);
+    DeleteDC(dc);
+    DeleteObject(b);
+  }
 }

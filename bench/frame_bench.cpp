@@ -1,0 +1,494 @@
+// One full frame of the animated scene at several window sizes.
+//
+//   ours     the program's own CQuorvaneView::OnDraw on our rasterizer: an
+//            off-screen context and bitmap over the target's clip box, clear,
+//            scene, one block transfer to a window-format 32-bit surface.
+//   floor    what any frame costs at least: clear one frame-sized buffer and
+//            copy it to another.
+//   cairo    the same scene with cairo: a new RGB24 image per frame, painted
+//            onto a window-format target with the SOURCE operator.
+//   qpainter the same scene with QPainter: a new RGB32 QImage per frame,
+//            drawn onto a target QImage with CompositionMode_Source.
+//
+// After the runs a table relates the measured times of this run to each
+// other. It is informational only; the program always exits 0.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "afxwin.h"
+#include "view/QuorvaneView.h"
+
+namespace {
+
+const char kCaptionUtf8[] = "화면 깜빡임 답안2 : CCustomDC활용";
+const char kFontFamily[] = "Noto Sans CJK KR";
+constexpr double kFontPixels = 16.0;
+
+struct FrameSize {
+  int width;
+  int height;
+};
+constexpr FrameSize kSizes[] = {{640, 480}, {1280, 720}, {1920, 1080}, {3840, 2160}};
+
+// The spokes as the view computes them for a given angle: the sine moves x,
+// the cosine y, each truncated toward zero.
+struct Spokes {
+  int dx, dy, dxBack, dyBack;
+};
+Spokes spokesFor(int angleDegrees) {
+  const double r = (static_cast<double>(angleDegrees) * 3.141592) / 180.0;
+  return {static_cast<int>(20.0 * std::sin(r)), static_cast<int>(20.0 * std::cos(r)),
+          static_cast<int>(-20.0 * std::sin(r)), static_cast<int>(-20.0 * std::cos(r))};
+}
+constexpr int kCorners[4][2] = {{200, 150}, {300, 150}, {200, 250}, {300, 250}};
+
+// ---- ours -----------------------------------------------------------------
+
+// A window-format target: a 32-bit surface with a window context on it,
+// wrapped once, clipped to the whole surface.
+class OursTarget {
+ public:
+  OursTarget(int width, int height) {
+    surface_ = CreateBitmap(width, height, 1, 32, nullptr);
+    hdc_ = surface_ ? GdiCreateSurfaceDC(surface_) : nullptr;
+    if (hdc_) {
+      GdiSetDeviceClip(hdc_, nullptr);
+      dc_.Attach(hdc_);
+    }
+  }
+  ~OursTarget() {
+    if (hdc_) {
+      dc_.Detach();
+      DeleteDC(hdc_);
+    }
+    if (surface_) DeleteObject(surface_);
+  }
+  OursTarget(const OursTarget&) = delete;
+  OursTarget& operator=(const OursTarget&) = delete;
+
+  bool ok() const { return hdc_ != nullptr; }
+  CDC* dc() { return &dc_; }
+  HBITMAP surface() const { return surface_; }
+
+ private:
+  HBITMAP surface_ = nullptr;
+  HDC hdc_ = nullptr;
+  CDC dc_;
+};
+
+// The real view, made through its runtime class (its constructor is not
+// public) and attached to a plain document; it never gets a window.
+class OursView {
+ public:
+  OursView() {
+    CObject* object = RUNTIME_CLASS(CQuorvaneView)->CreateObject();
+    view_ = static_cast<CQuorvaneView*>(object);
+    if (view_) doc_.AddView(view_);
+  }
+  ~OursView() { delete view_; }  // detaches itself from the document
+  OursView(const OursView&) = delete;
+  OursView& operator=(const OursView&) = delete;
+
+  CQuorvaneView* get() const { return view_; }
+
+ private:
+  CDocument doc_;
+  CQuorvaneView* view_ = nullptr;
+};
+
+void BM_Ours(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  OursTarget target(w, h);
+  OursView view;
+  if (!target.ok() || !view.get()) {
+    state.SkipWithError("could not make the surface, its context or the view");
+    return;
+  }
+  for (auto _ : state) {
+    view.get()->OnDraw(target.dc());
+    benchmark::ClobberMemory();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// ---- memory floor -----------------------------------------------------------
+
+void BM_Floor(benchmark::State& state) {
+  const size_t pixels = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1));
+  const size_t bytes = pixels * sizeof(std::uint32_t);
+  std::vector<std::uint32_t> frame(pixels);
+  std::vector<std::uint32_t> window(pixels);
+  for (auto _ : state) {
+    std::memset(frame.data(), 0xFF, bytes);
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+    std::memcpy(window.data(), frame.data(), bytes);
+    benchmark::DoNotOptimize(window.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// ---- cairo ----------------------------------------------------------------
+
+// Outline and interior of a rectangle given GDI-style (right/bottom
+// excluded): the path runs through the centres of the edge pixels.
+void cairoRectangle(cairo_t* cr, int left, int top, int right, int bottom, double penWidth, double r, double g,
+                    double b) {
+  cairo_rectangle(cr, left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, penWidth);
+  cairo_stroke(cr);
+}
+
+void cairoStripes(cairo_t* cr, int top, int bottom, int shift) {
+  for (int k = 0; k < 14; ++k) {
+    const double x = 500 + 50 * k + shift + 0.5;
+    cairo_move_to(cr, x, top);
+    cairo_line_to(cr, x, bottom);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+}
+
+void drawSceneCairo(cairo_t* cr, int angle, int shift) {
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+
+  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kFontPixels);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, 10, 10 + fe.ascent);
+  cairo_show_text(cr, kCaptionUtf8);
+  cairo_new_path(cr);
+
+  cairoRectangle(cr, 500, 150, 1200, 250, 3.0, 1, 1, 1);
+  cairoRectangle(cr, 850, 120, 870, 140, 1.0, 0, 1, 0);
+  cairoStripes(cr, 150, 250, shift);
+
+  cairoRectangle(cr, 500, 450, 1200, 550, 3.0, 1, 1, 1);
+  cairoRectangle(cr, 850, 420, 870, 440, 1.0, 1, 1, 0);
+  cairoStripes(cr, 450, 550, shift);
+
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_width(cr, 3.0);
+  cairo_move_to(cr, 200.5, 150.5);
+  cairo_line_to(cr, 300.5, 250.5);
+  cairo_move_to(cr, 300.5, 150.5);
+  cairo_line_to(cr, 200.5, 250.5);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+
+  const Spokes s = spokesFor(angle);
+  for (const auto& c : kCorners) {
+    cairo_move_to(cr, c[0] + s.dxBack + 0.5, c[1] + s.dyBack + 0.5);
+    cairo_line_to(cr, c[0] + s.dx + 0.5, c[1] + s.dy + 0.5);
+  }
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+}
+
+void cairoFrame(cairo_surface_t* target, int w, int h) {
+  cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(frame);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  drawSceneCairo(cr, 0, 0);
+  cairo_destroy(cr);
+  cairo_surface_flush(frame);
+
+  cairo_t* tcr = cairo_create(target);
+  cairo_set_source_surface(tcr, frame, 0, 0);
+  cairo_set_operator(tcr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(tcr);
+  cairo_destroy(tcr);
+  cairo_surface_destroy(frame);
+}
+
+void BM_Cairo(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+    state.SkipWithError("could not make the cairo target");
+    cairo_surface_destroy(target);
+    return;
+  }
+  for (auto _ : state) {
+    cairoFrame(target, w, h);
+    benchmark::ClobberMemory();
+  }
+  cairo_surface_destroy(target);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// ---- QPainter ---------------------------------------------------------------
+
+QFont sceneFont() {
+  QFont font(QString::fromUtf8(kFontFamily));
+  font.setPixelSize(static_cast<int>(kFontPixels));
+  return font;
+}
+
+void drawSceneQt(QPainter& p, const QFont& font, int ascent, int angle, int shift) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+
+  p.setFont(font);
+  p.setPen(QPen(Qt::black, 1));
+  p.drawText(QPoint(10, 10 + ascent), QString::fromUtf8(kCaptionUtf8));
+
+  const QPen outline(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  const QPen thin(Qt::black, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+
+  auto band = [&](int top) {
+    p.setPen(outline);
+    p.setBrush(Qt::white);
+    p.drawRect(QRect(500, top, 699, 99));
+  };
+  auto square = [&](int top, const QColor& colour) {
+    p.setPen(thin);
+    p.setBrush(colour);
+    p.drawRect(QRect(850, top, 19, 19));
+  };
+  auto stripes = [&](int top, int bottom) {
+    p.setPen(thin);
+    for (int k = 0; k < 14; ++k) {
+      const int x = 500 + 50 * k + shift;
+      p.drawLine(x, top, x, bottom - 1);
+    }
+  };
+
+  band(150);
+  square(120, QColor(0, 255, 0));
+  stripes(150, 250);
+  band(450);
+  square(420, QColor(255, 255, 0));
+  stripes(450, 550);
+
+  p.setPen(outline);
+  p.drawLine(200, 150, 300, 250);
+  p.drawLine(300, 150, 200, 250);
+
+  p.setPen(thin);
+  const Spokes s = spokesFor(angle);
+  for (const auto& c : kCorners) p.drawLine(c[0] + s.dxBack, c[1] + s.dyBack, c[0] + s.dx, c[1] + s.dy);
+}
+
+void qtFrame(QImage& target, const QFont& font, int ascent, int w, int h) {
+  QImage frame(w, h, QImage::Format_RGB32);
+  frame.fill(Qt::white);
+  {
+    QPainter p(&frame);
+    drawSceneQt(p, font, ascent, 0, 0);
+  }
+  QPainter tp(&target);
+  tp.setCompositionMode(QPainter::CompositionMode_Source);
+  tp.drawImage(0, 0, frame);
+}
+
+void BM_QPainter(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  QImage target(w, h, QImage::Format_RGB32);
+  target.fill(Qt::black);
+  const QFont font = sceneFont();
+  const int ascent = QFontMetrics(font).ascent();
+  for (auto _ : state) {
+    qtFrame(target, font, ascent, w, h);
+    benchmark::ClobberMemory();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// ---- one frame of each, compared -------------------------------------------
+
+// Draws one frame with each renderer at w x h and reports how many pixels of
+// the cairo and QPainter frames differ from ours, and a few probe pixels, so
+// that a reader can see all three drew the same scene.
+void compareFrames(int w, int h) {
+  std::vector<std::uint32_t> ours(static_cast<size_t>(w) * h), viaCairo(ours.size()), viaQt(ours.size());
+  {
+    OursTarget target(w, h);
+    OursView view;
+    if (!target.ok() || !view.get()) {
+      std::printf("compare: could not make our target or view\n");
+      return;
+    }
+    view.get()->OnDraw(target.dc());
+    int bw = 0, bh = 0, stride = 0;
+    const std::uint32_t* px = GdiBitmapPixels(target.surface(), &bw, &bh, &stride);
+    if (!px || bw != w || bh != h) {
+      std::printf("compare: no pixels from our surface\n");
+      return;
+    }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ours[static_cast<size_t>(y) * w + x] = px[static_cast<size_t>(y) * stride + x] & 0xFFFFFF;
+  }
+  {
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairoFrame(target, w, h);
+    cairo_surface_flush(target);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < w; ++x) viaCairo[static_cast<size_t>(y) * w + x] = row[x] & 0xFFFFFF;
+    }
+    cairo_surface_destroy(target);
+  }
+  {
+    QImage target(w, h, QImage::Format_RGB32);
+    const QFont font = sceneFont();
+    qtFrame(target, font, QFontMetrics(font).ascent(), w, h);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(target.constScanLine(y));
+      for (int x = 0; x < w; ++x) viaQt[static_cast<size_t>(y) * w + x] = row[x] & 0xFFFFFF;
+    }
+  }
+
+  auto differing = [&](const std::vector<std::uint32_t>& other, int top, int bottom) {
+    long n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < w; ++x)
+        if (ours[static_cast<size_t>(y) * w + x] != other[static_cast<size_t>(y) * w + x]) ++n;
+    return n;
+  };
+  // Below the caption the scene is pure geometry; the caption area differs
+  // anyway (three glyph rasterizers).
+  const int textBottom = 40;
+  std::printf("Frame check at %dx%d: pixels differing from ours (caption rows 0-%d | rest):\n", w, h, textBottom - 1);
+  std::printf("  cairo    %7ld | %7ld\n", differing(viaCairo, 0, textBottom), differing(viaCairo, textBottom, h));
+  std::printf("  QPainter %7ld | %7ld\n", differing(viaQt, 0, textBottom), differing(viaQt, textBottom, h));
+  const int probes[][2] = {{5, 5}, {500, 150}, {700, 200}, {860, 130}, {860, 430}, {550, 200}, {250, 200}, {200, 135}};
+  std::printf("  probe        ours     cairo  QPainter\n");
+  for (const auto& pr : probes) {
+    if (pr[0] >= w || pr[1] >= h) continue;
+    const size_t i = static_cast<size_t>(pr[1]) * w + pr[0];
+    std::printf("  (%4d,%4d) %06X   %06X   %06X\n", pr[0], pr[1], ours[i], viaCairo[i], viaQt[i]);
+  }
+  std::printf("\n");
+}
+
+// ---- results ----------------------------------------------------------------
+
+// The console report as usual, and every iteration run's real time per
+// iteration kept by renderer and size for the table at the end.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      times_[{run.run_name.function_name, run.run_name.args}].push_back(seconds);
+    }
+  }
+
+  // The median over repetitions; negative when the run is missing.
+  double seconds(const std::string& renderer, int w, int h) const {
+    auto it = times_.find({renderer, std::to_string(w) + "/" + std::to_string(h)});
+    if (it == times_.end() || it->second.empty()) return -1.0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+
+ private:
+  std::map<std::pair<std::string, std::string>, std::vector<double>> times_;
+};
+
+void printTable(const RecordingReporter& r) {
+  std::printf("\nOne frame, real time per frame (median over repetitions), this run:\n");
+  std::printf("%-11s %10s %10s %10s %10s | %9s %9s %9s\n", "size", "ours us", "floor us", "cairo us", "qpaint us",
+              "ours/flr", "ours/cai", "ours/qp");
+  bool beatsAll = true;
+  bool anyMissing = false;
+  double floorRatio1080 = -1.0;
+  for (const FrameSize& s : kSizes) {
+    const double o = r.seconds("ours", s.width, s.height);
+    const double f = r.seconds("floor", s.width, s.height);
+    const double c = r.seconds("cairo", s.width, s.height);
+    const double q = r.seconds("qpainter", s.width, s.height);
+    auto us = [](double t) { return t < 0 ? std::string("-") : std::to_string(t * 1e6).substr(0, 9); };
+    auto ratio = [&](double a, double b) {
+      if (a < 0 || b <= 0) return std::string("-");
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.2f", a / b);
+      return std::string(buf);
+    };
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    std::printf("%-11s %10s %10s %10s %10s | %9s %9s %9s\n", size.c_str(), us(o).c_str(), us(f).c_str(),
+                us(c).c_str(), us(q).c_str(), ratio(o, f).c_str(), ratio(o, c).c_str(), ratio(o, q).c_str());
+    if (o < 0 || c < 0 || q < 0) {
+      anyMissing = true;
+    } else if (!(o < c && o < q)) {
+      beatsAll = false;
+    }
+    if (s.width == 1920 && s.height == 1080 && o >= 0 && f > 0) floorRatio1080 = o / f;
+  }
+  std::printf("\nTargets:\n");
+  if (floorRatio1080 < 0)
+    std::printf("  ours <= 1.5x floor at 1920x1080: not measured in this run\n");
+  else
+    std::printf("  ours <= 1.5x floor at 1920x1080: %s (%.2fx)\n", floorRatio1080 <= 1.5 ? "held" : "MISSED",
+                floorRatio1080);
+  std::printf("  ours < cairo and < QPainter at every size: %s\n",
+              anyMissing ? (beatsAll ? "held where measured (some runs missing)" : "MISSED")
+                         : (beatsAll ? "held" : "MISSED"));
+}
+
+void registerAll() {
+  using Fn = void (*)(benchmark::State&);
+  const std::pair<const char*, Fn> renderers[] = {
+      {"ours", BM_Ours}, {"floor", BM_Floor}, {"cairo", BM_Cairo}, {"qpainter", BM_QPainter}};
+  for (const auto& [name, fn] : renderers) {
+    auto* b = benchmark::RegisterBenchmark(name, fn);
+    for (const FrameSize& s : kSizes) b->Args({s.width, s.height});
+    b->Unit(benchmark::kMicrosecond)->UseRealTime();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  // Text through QPainter needs a GUI application; no display is used.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+
+  compareFrames(1280, 720);
+
+  registerAll();
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printTable(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

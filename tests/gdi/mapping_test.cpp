@@ -29,6 +29,8 @@ const ModeCase kModes[] = {
     {MM_TWIPS, {1440, 1440}, {96, -96}, {7, -7}, {105, 105}},
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+
 class MappingModes : public testing::TestWithParam<ModeCase> {};
 
 }  // namespace
@@ -182,6 +184,8 @@ TEST(Mapping, OffsetOriginsReturnThePreviousOne) {
   DeleteDC(dc);
 }
 
+// The corners are converted as they are, so with y pointing up the top edge
+// holds the larger logical value.
 TEST(ClipBox, IsTheDeviceClipInLogicalUnits) {
   HBITMAP bits = CreateBitmap(100, 80, 1, 32, nullptr);
   HDC dc = GdiCreateSurfaceDC(bits);
@@ -197,8 +201,8 @@ TEST(ClipBox, IsTheDeviceClipInLogicalUnits) {
   const Case cases[] = {
       {"text", MM_TEXT, {0, 0}, {10, 20, 60, 70}},
       {"text, moved window origin", MM_TEXT, {-5, 7}, {5, 27, 55, 77}},
-      {"lometric, y up", MM_LOMETRIC, {0, 0}, {26, -185, 159, -53}},
-      {"loenglish, moved window origin", MM_LOENGLISH, {100, 100}, {110, 27, 163, 79}},
+      {"lometric, y up", MM_LOMETRIC, {0, 0}, {26, -53, 159, -185}},
+      {"loenglish, moved window origin", MM_LOENGLISH, {100, 100}, {110, 79, 163, 27}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -197,9 +197,10 @@ BOOL LPtoDP(HDC dc, LPPOINT points, int count);
 BOOL DPtoLP(HDC dc, LPPOINT points, int count);
 
 // ---- clipping ---------------------------------------------------------------
-// The bounding box of the drawable area in logical units, normalised so that
-// left <= right and top <= bottom. Returns NULLREGION, SIMPLEREGION or
-// RGN_ERROR.
+// The bounding box of the drawable area in logical units: its device top-left
+// and bottom-right corners, each converted to logical units. The corners are
+// not reordered, so under a mapping with y pointing up top > bottom. Returns
+// NULLREGION, SIMPLEREGION or RGN_ERROR.
 int GetClipBox(HDC dc, LPRECT rect);
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);  // logical units
 

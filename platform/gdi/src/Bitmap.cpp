@@ -1,10 +1,10 @@
 #include "Bitmap.h"
 
 #include <algorithm>
-#include <new>
 
 #include "Color.h"
 #include "Geometry.h"
+#include "StoragePool.h"
 
 namespace gdi {
 
@@ -18,17 +18,17 @@ std::unique_ptr<Bitmap> Bitmap::create(int width, int height, int bitsPerPixel) 
   if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
   const std::uint64_t count = std::uint64_t(width) * std::uint64_t(height);
   if (count * sizeof(std::uint32_t) > kMaxBytes) return nullptr;
-  std::unique_ptr<std::uint32_t[]> storage;
-  try {
-    storage = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  auto storage = StoragePool::instance().take(std::size_t(count));
+  if (!storage) return nullptr;
   return std::make_unique<Bitmap>(Key{}, width, height, bitsPerPixel, std::move(storage));
 }
 
 Bitmap::Bitmap(Key, int width, int height, int bpp, std::unique_ptr<std::uint32_t[]> storage)
     : GdiObject(Kind::Bitmap), width_(width), height_(height), bpp_(bpp), storage_(std::move(storage)) {}
+
+Bitmap::~Bitmap() {
+  StoragePool::instance().give(std::size_t(width_) * std::size_t(height_), std::move(storage_));
+}
 
 std::uint32_t* Bitmap::pixels() {
   if (!materialised_) {

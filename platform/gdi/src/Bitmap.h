@@ -44,6 +44,7 @@ class Bitmap final : public GdiObject {
     Key() = default;
   };
   Bitmap(Key, int width, int height, int bpp, std::unique_ptr<std::uint32_t[]> storage);
+  ~Bitmap() override;
 
  private:
 

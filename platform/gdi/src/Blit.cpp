@@ -74,6 +74,13 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
     convertRow(sp + std::size_t(y + offY) * ss + std::size_t(region.left + offX),
                dp + std::size_t(y) * ds + std::size_t(region.left), n, conv);
   };
+  // Whole rows of equally wide bitmaps are one contiguous block: a single
+  // copy lets the C library use its fastest large-copy path.
+  if (conv.kind == Conversion::Copy && n == ds && n == ss) {
+    std::memmove(dp + std::size_t(region.top) * ds, sp + std::size_t(region.top + offY) * ss,
+                 n * std::size_t(region.bottom - region.top) * sizeof(std::uint32_t));
+    return;
+  }
   // Within one bitmap, copy rows in the order that never reads a row already
   // overwritten; memmove handles overlap inside a row.
   if (&db == &sb && offY < 0) {

@@ -14,7 +14,13 @@ int GetClipBox(HDC dc, LPRECT rect) {
     *rect = RECT{0, 0, 0, 0};
     return NULLREGION;
   }
-  *rect = context->state.mapping.toLogical(clip);
+  // The device corners are converted one by one and not reordered: with a
+  // mapping whose y axis points up the box's top is above its bottom in
+  // logical units, so the box converted back to device units (and any block
+  // sized from it) keeps a positive device size.
+  const POINT topLeft = context->state.mapping.toLogical(POINT{clip.left, clip.top});
+  const POINT bottomRight = context->state.mapping.toLogical(POINT{clip.right, clip.bottom});
+  *rect = RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   return SIMPLEREGION;
 }
 

@@ -80,12 +80,6 @@ RECT Mapping::toDevice(std::int64_t left, std::int64_t top, std::int64_t right, 
   return normalised(RECT{x(left), y(top), x(right), y(bottom)});
 }
 
-RECT Mapping::toLogical(const RECT& r) const {
-  const POINT a = toLogical(POINT{r.left, r.top});
-  const POINT b = toLogical(POINT{r.right, r.bottom});
-  return normalised(RECT{a.x, a.y, b.x, b.y});
-}
-
 std::int64_t Mapping::lengthToDeviceX(std::int64_t v) const { return scaleLength(v, windowExt.cx, viewportExt.cx); }
 std::int64_t Mapping::lengthToDeviceY(std::int64_t v) const { return scaleLength(v, windowExt.cy, viewportExt.cy); }
 std::int64_t Mapping::lengthToLogicalX(std::int64_t v) const { return scaleLength(v, viewportExt.cx, windowExt.cx); }

@@ -24,7 +24,6 @@ struct Mapping {
   // Both corners converted, then normalised. The corners are 64-bit so that
   // x + width never overflows before the conversion.
   RECT toDevice(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;
-  RECT toLogical(const RECT& device) const;
 
   // Lengths along one axis, scaled by the extents' magnitudes (a flipped
   // axis does not negate a length), for pen widths and font sizes.

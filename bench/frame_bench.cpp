@@ -14,6 +14,7 @@
 // other. It is informational only; the program always exits 0.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <unistd.h>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -400,40 +401,49 @@ void compareFrames(int w, int h) {
 // iteration kept by renderer and size for the table at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
+  // Colour only on a terminal, so that a saved report stays plain text.
+  RecordingReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      times_[{run.run_name.function_name, run.run_name.args}].push_back(seconds);
+      const double n = static_cast<double>(run.iterations);
+      const std::pair<std::string, std::string> key{run.run_name.function_name, run.run_name.args};
+      real_[key].push_back(run.real_accumulated_time / n);
+      cpu_[key].push_back(run.cpu_accumulated_time / n);
     }
   }
 
-  // The median over repetitions; negative when the run is missing.
-  double seconds(const std::string& renderer, int w, int h) const {
-    auto it = times_.find({renderer, std::to_string(w) + "/" + std::to_string(h)});
-    if (it == times_.end() || it->second.empty()) return -1.0;
+  // The median over repetitions, of wall-clock time or of this process's
+  // CPU time; negative when the run is missing.
+  double seconds(const std::string& renderer, int w, int h, bool cpu) const {
+    const auto& times = cpu ? cpu_ : real_;
+    auto it = times.find({renderer, std::to_string(w) + "/" + std::to_string(h)});
+    if (it == times.end() || it->second.empty()) return -1.0;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   }
 
  private:
-  std::map<std::pair<std::string, std::string>, std::vector<double>> times_;
+  std::map<std::pair<std::string, std::string>, std::vector<double>> real_;
+  std::map<std::pair<std::string, std::string>, std::vector<double>> cpu_;
 };
 
-void printTable(const RecordingReporter& r) {
-  std::printf("\nOne frame, real time per frame (median over repetitions), this run:\n");
+void printTable(const RecordingReporter& r, bool cpu) {
+  std::printf("\nOne frame, %s per frame (median over repetitions), this run:\n",
+              cpu ? "CPU time of this process" : "real time");
   std::printf("%-11s %10s %10s %10s %10s | %9s %9s %9s\n", "size", "ours us", "floor us", "cairo us", "qpaint us",
               "ours/flr", "ours/cai", "ours/qp");
   bool beatsAll = true;
   bool anyMissing = false;
   double floorRatio1080 = -1.0;
   for (const FrameSize& s : kSizes) {
-    const double o = r.seconds("ours", s.width, s.height);
-    const double f = r.seconds("floor", s.width, s.height);
-    const double c = r.seconds("cairo", s.width, s.height);
-    const double q = r.seconds("qpainter", s.width, s.height);
+    const double o = r.seconds("ours", s.width, s.height, cpu);
+    const double f = r.seconds("floor", s.width, s.height, cpu);
+    const double c = r.seconds("cairo", s.width, s.height, cpu);
+    const double q = r.seconds("qpainter", s.width, s.height, cpu);
     auto us = [](double t) { return t < 0 ? std::string("-") : std::to_string(t * 1e6).substr(0, 9); };
     auto ratio = [&](double a, double b) {
       if (a < 0 || b <= 0) return std::string("-");
@@ -488,7 +498,10 @@ int main(int argc, char** argv) {
   registerAll();
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  printTable(reporter);
+  printTable(reporter, false);
+  // On a busy machine wall-clock time includes time spent descheduled; the
+  // CPU-time table shows the same comparison without it.
+  printTable(reporter, true);
   benchmark::Shutdown();
   return 0;
 }

@@ -69,7 +69,12 @@ int AfxWinMain(int argc, char** argv) {
   if (!app->InitInstance()) {
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
     app->ExitInstance();
+    QvShutdownHost();
     return 1;
   }
-  return app->Run();
+  const int code = app->Run();
+  // Windows and the Qt application go now, while the rest of the program is
+  // still alive, not in the static destructors after main.
+  QvShutdownHost();
+  return code;
 }

@@ -204,6 +204,12 @@ constexpr UINT USER_TIMER_MINIMUM = 10;
 UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND wnd, UINT_PTR id);
 
+// Inspection for tests and diagnostics: how many timers a window runs, the
+// period of one (FALSE when it is not running), whether an erase is pending.
+int QvTimerCount(HWND wnd);
+BOOL QvGetTimerPeriod(HWND wnd, UINT_PTR id, UINT* periodMs);
+BOOL QvIsErasePending(HWND wnd);
+
 // ---- message boxes ----------------------------------------------------------
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
@@ -239,6 +245,10 @@ void QvSetMessageFilter(BOOL (*filter)(MSG* msg));
 // returns FALSE (the caller exits non-zero); never aborts.
 BOOL QvInitializeHost(int& argc, char** argv);
 BOOL QvHostIsInitialized();
+// Destroys the windows still open and closes the connection to the display.
+// Called before the process exits; Qt must not be torn down by static
+// destruction.
+void QvShutdownHost();
 // Runs the message loop until PostQuitMessage; returns its exit code.
 int QvRunMessageLoop();
 // Processes pending events without blocking (tests use it to let paints and

@@ -12,11 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "WindowRecord.h"
 #include "winuser.h"
 
 namespace {
 
 struct Host {
+  ~Host() {
+    // Too late to tear Qt down safely: its own statics may be gone.
+    (void)translator.release();
+    (void)app.release();
+  }
   int argc = 0;
   std::vector<std::string> args;
   std::vector<char*> argv;
@@ -95,6 +101,16 @@ BOOL QvInitializeHost(int& argc, char** argv) {
 }
 
 BOOL QvHostIsInitialized() { return host().app ? TRUE : FALSE; }
+
+void QvShutdownHost() {
+  Host& h = host();
+  if (!h.app) return;
+  user::destroyAllWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (h.translator) QCoreApplication::removeTranslator(h.translator.get());
+  h.translator.reset();
+  h.app.reset();
+}
 
 void PostQuitMessage(int exitCode) {
   Host& h = host();

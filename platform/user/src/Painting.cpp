@@ -116,3 +116,8 @@ BOOL UpdateWindow(HWND wnd) {
     rec->widget->repaint(toQRect(rec->invalid));
   return TRUE;
 }
+
+BOOL QvIsErasePending(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  return rec && rec->erasePending ? TRUE : FALSE;
+}

@@ -17,8 +17,8 @@ UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapseMs, TIMERPROC) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || rec->destroying || !rec->widget) return 0;
   const int period = static_cast<int>(std::clamp<UINT>(elapseMs, USER_TIMER_MINIMUM, 0x7FFFFFFF));
-  // The timer is a child of the widget, so it can never outlive the window.
-  auto* timer = new QTimer(rec->widget.data());
+  // Owned by the window's record alone; it goes when the window goes.
+  auto* timer = new QTimer();
   timer->setTimerType(Qt::PreciseTimer);
   timer->setInterval(period);
   QObject::connect(timer, &QTimer::timeout, timer, [wnd, id] {
@@ -33,4 +33,18 @@ BOOL KillTimer(HWND wnd, UINT_PTR id) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec) return FALSE;
   return rec->timers.erase(id) ? TRUE : FALSE;
+}
+
+int QvTimerCount(HWND wnd) {
+  WindowRecord* rec = findWindow(wnd);
+  return rec ? static_cast<int>(rec->timers.size()) : 0;
+}
+
+BOOL QvGetTimerPeriod(HWND wnd, UINT_PTR id, UINT* periodMs) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  auto it = rec->timers.find(id);
+  if (it == rec->timers.end() || !it->second->isActive()) return FALSE;
+  if (periodMs) *periodMs = static_cast<UINT>(it->second->interval());
+  return TRUE;
 }

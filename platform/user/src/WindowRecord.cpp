@@ -44,6 +44,13 @@ WindowRecord& addWindow(std::unique_ptr<WindowRecord> record) {
 
 void removeWindow(HWND wnd) { tables().windows.erase(wnd); }
 
+void destroyAllWindows() {
+  std::vector<HWND> topLevel;
+  for (auto& [h, rec] : tables().windows)
+    if (!rec->parent) topLevel.push_back(h);
+  for (HWND h : topLevel) DestroyWindow(h);
+}
+
 const ClassRecord* findClass(const std::u16string& name) {
   auto& c = tables().classes;
   auto it = c.find(name);

@@ -56,6 +56,8 @@ struct WindowRecord {
 WindowRecord* findWindow(HWND wnd);
 WindowRecord& addWindow(std::unique_ptr<WindowRecord> record);
 void removeWindow(HWND wnd);
+// Destroys every window that has no parent (and with them their children).
+void destroyAllWindows();
 
 struct ClassRecord {
   WNDCLASSW info{};

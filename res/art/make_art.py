@@ -515,6 +515,52 @@ def render_cubes(size, scheme=None):
     return rows
 
 
+def render_cubes_small(size, scheme=None):
+    """RGBA rows of the application icon at 16 or 24 pixels, set directly on
+    the pixel grid. Sampling the cube polygons at these sizes smears the
+    faces into the outlines and lets the letters run out of their faces, so
+    here each face is a whole number of pixels: a front square of side s
+    with a one-pixel outline and a top and a side of depth d."""
+    scheme = scheme or CUBES
+    s, d = {16: (7, 1), 24: (10, 2)}[size]
+    glyphs = GLYPHS_3x5 if size == 16 else GLYPHS_5x7
+    ink = (20, 20, 28, 255)
+    rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
+
+    def put(x, y, c):
+        if 0 <= x < size and 0 <= y < size:
+            rows[y][x] = c if len(c) == 4 else c + (255,)
+
+    lower_y = size - s
+    # The blue cube rests on the other two, centred; red's side shows in the
+    # gap between the two lower cubes. Drawn back to front.
+    layout = (('blue', (size - (s + d)) // 2, lower_y - d - s),
+              ('red', 0, lower_y),
+              ('green', s + d, lower_y))
+    for name, x0, y0 in layout:
+        letter, front, top, side = scheme[name]
+        for k in range(1, d + 1):  # top face, row by row upwards
+            for x in range(x0 + k, x0 + s + k):
+                edge = d >= 2 and (k == d or x == x0 + k or x == x0 + s - 1 + k)
+                put(x, y0 - k, ink if edge else top)
+        for j in range(1, d + 1):  # side face, column by column rightwards
+            for y in range(y0 - j + 1, y0 + s - j):
+                edge = d >= 2 and (j == d or y == y0 + s - 1 - j)
+                put(x0 + s - 1 + j, y, ink if edge else side)
+        for y in range(y0, y0 + s):
+            for x in range(x0, x0 + s):
+                edge = x in (x0, x0 + s - 1) or y in (y0, y0 + s - 1)
+                put(x, y, ink if edge else front)
+        glyph = glyphs[letter]
+        gh, gw = len(glyph), len(glyph[0])
+        ox, oy = x0 + (s - gw) // 2, y0 + (s - gh) // 2
+        for gy in range(gh):
+            for gx in range(gw):
+                if glyph[gy][gx] == '#':
+                    put(ox + gx, oy + gy, (255, 255, 255))
+    return rows
+
+
 def harden(rows):
     """Makes every pixel fully opaque or fully transparent (for the 4- and
     8-bit images, which have only the mask for transparency)."""
@@ -639,8 +685,11 @@ def main(argv):
     strip = toolbar_rows()
     write_bmp(os.path.join(args.out, 'Toolbar.bmp'), strip, pal16)
 
-    cubes = {size: render_cubes(size) for size in (16, 24, 32, 48, 256)}
-    cubes16 = {size: render_cubes(size, CUBES_16) for size in (16, 24, 32, 48)}
+    def draw(size, scheme=None):
+        return render_cubes_small(size, scheme) if size <= 24 else render_cubes(size, scheme)
+
+    cubes = {size: draw(size) for size in (16, 24, 32, 48, 256)}
+    cubes16 = {size: draw(size, CUBES_16) for size in (16, 24, 32, 48)}
     app_images = []
     for bpp, pal, pictures in ((4, pal16, cubes16), (8, pal256, cubes)):
         for size in (48, 32, 24, 16):

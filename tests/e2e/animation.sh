@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: the scene is there before any key, stays
+# still until "g" is typed, and moves afterwards.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A server of its own, on the first free display number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n1)
+[ -n "$win" ] || { echo "FAIL: no window titled Quorvane"; cat "$work/program.log"; exit 1; }
+
+# A capture of the window, whether two captures differ, and one pixel of a
+# capture as "r,g,b".
+shot() { import -window "$win" "$work/$1.png"; }
+differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]; }
+pixel() {
+  convert "$work/$1.png" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
+}
+
+sleep 0.5
+shot before1
+sleep 0.4
+shot before2
+if differ before1 before2; then echo "FAIL: the picture changed before g was typed"; exit 1; fi
+# The upper band's left edge is black and its interior white between the
+# stripes; the marker square above it is green.
+for probe in "500 200 0,0,0" "575 200 255,255,255" "860 130 0,255,0" "860 430 255,255,0"; do
+  set -- $probe
+  got=$(pixel before1 "$1" "$2")
+  [ "$got" = "$3" ] || { echo "FAIL: pixel ($1,$2) is $got, expected $3"; exit 1; }
+done
+
+xdotool windowfocus --sync "$win"
+xdotool key --window "$win" g
+sleep 0.5
+shot after1
+sleep 0.23
+shot after2
+differ before1 after1 || { echo "FAIL: nothing moved after g"; exit 1; }
+differ after1 after2 || { echo "FAIL: the animation stopped"; exit 1; }
+kill -0 "$program_pid" || { echo "FAIL: the program ended"; cat "$work/program.log"; exit 1; }
+echo PASS

@@ -7,6 +7,7 @@
 #include "ResImageBuilder.h"
 #include "resimages.h"
 #include "resources.h"
+#include "winuser.h"
 
 namespace {
 
@@ -119,6 +120,24 @@ TEST(MappedBitmap, ToolbarStripTakesTheButtonFaceAsBackground) {
   EXPECT_EQ(mapped->At(0, 0), 0x778899u);
   EXPECT_GT(changed, 0);
   EXPECT_GT(kept, 0);  // yellow, blue, navy and the other colours stay
+}
+
+TEST(MappedBitmap, SystemColourLoadingUsesTheCurrentButtonColours) {
+  const ResButtonColors current = ResCurrentButtonColors();
+  const std::vector<std::pair<COLORREF, int>> expected = {{current.text, COLOR_BTNTEXT},
+                                                          {current.shadow, COLOR_BTNSHADOW},
+                                                          {current.face, COLOR_BTNFACE},
+                                                          {current.highlight, COLOR_BTNHIGHLIGHT}};
+  for (const auto& [colour, index] : expected) EXPECT_EQ(colour, GetSysColor(index)) << index;
+
+  HBITMAP strip = ResLoadSysColorBitmap(nullptr, MAKEINTRESOURCEW(128));
+  ASSERT_NE(strip, nullptr);
+  int w = 0, h = 0, stride = 0;
+  const std::uint32_t* px = GdiBitmapPixels(strip, &w, &h, &stride);
+  ASSERT_NE(px, nullptr);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(px[0], (std::uint32_t{GetRValue(face)} << 16) | (std::uint32_t{GetGValue(face)} << 8) | GetBValue(face));
+  EXPECT_TRUE(DeleteObject(strip));
 }
 
 TEST(BitmapHandles, LoadedBitmapsAre32BitSurfacesWithTheDecodedRows) {

@@ -35,11 +35,13 @@ BYTE FirstByte(HMODULE module, HRSRC found) {
 
 TEST(ResourceLanguage, FallsBackToNeutralThenToAnyLanguage) {
   // Resource 1 in Korean, neutral and English; resource 2 in Korean and
-  // English only; resource 3 only in German.
+  // English only; resource 3 only in German; resource 4 neutral and in
+  // Korean without a sublanguage.
   ResImageBuilder b;
   b.Add(10, 1, 0x0412, Tag(0xA1)).Add(10, 1, 0x0000, Tag(0xA0)).Add(10, 1, 0x0409, Tag(0xA9));
   b.Add(10, 2, 0x0409, Tag(0xB9)).Add(10, 2, 0x0412, Tag(0xB1));
   b.Add(10, 3, 0x0407, Tag(0xC7));
+  b.Add(10, 4, 0x0000, Tag(0xD0)).Add(10, 4, 0x0012, Tag(0xD2));
   ScopedImage image(b.Bytes());
   ASSERT_NE(image.module(), nullptr);
 
@@ -56,6 +58,8 @@ TEST(ResourceLanguage, FallsBackToNeutralThenToAnyLanguage) {
       {2, 0x0411, 0xB9, 0x0409},  // no neutral one: the first of any language
       {2, 0x0412, 0xB1, 0x0412},
       {3, 0x0412, 0xC7, 0x0407},
+      {4, 0x0412, 0xD2, 0x0012},  // the primary language comes before the neutral one
+      {4, 0x0409, 0xD0, 0x0000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "name " << c.name << " language " << std::hex << c.language);
@@ -150,6 +154,27 @@ TEST(ResourceChain, ProgramImagesComeBeforePlatformImages) {
   EXPECT_EQ(ResLoadString(nullptr, 0x7001), u"only here");
   EXPECT_FALSE(ResLoadString(p2.module(), 0x7001));
   EXPECT_EQ(ResLoadString(p1.module(), 0x7001), u"only here");
+}
+
+TEST(ResourceLanguage, LoadersAskForKoreanFirst) {
+  // The same string block and toolbar in English (stored first), Korean and
+  // neutral: the loaders take the Korean ones.
+  auto toolbar = [](WORD width) {
+    std::vector<BYTE> d;
+    for (WORD w : {WORD{1}, width, WORD{15}, WORD{1}, WORD{57600}}) ResImageBuilder::Put16(d, w);
+    return d;
+  };
+  ResImageBuilder b;
+  b.Add(6, 1, 0x0409, ResImageBuilder::StringBlock({u"English"}));
+  b.Add(6, 1, 0x0412, ResImageBuilder::StringBlock({u"한국어"}));
+  b.Add(6, 1, 0x0000, ResImageBuilder::StringBlock({u"neutral"}));
+  b.Add(241, 7, 0x0409, toolbar(9)).Add(241, 7, 0x0412, toolbar(16)).Add(241, 7, 0x0000, toolbar(3));
+  ScopedImage image(b.Bytes());
+  ASSERT_NE(image.module(), nullptr);
+  EXPECT_EQ(ResLoadString(image.module(), 0), u"한국어");
+  auto bar = ResLoadToolBar(image.module(), MAKEINTRESOURCEW(7));
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->width, 16);
 }
 
 TEST(StringTable, LoadStringWCopiesCutsAndTerminates) {

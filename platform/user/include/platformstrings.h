@@ -9,7 +9,10 @@
 #define AFX_IDS_OPENFILE 61441             // title of the open-file dialog
 #define AFX_IDS_SAVEFILE 61442             // title of the save-as dialog
 #define AFX_IDS_UNTITLED 61443             // the title of a new document
-#define AFX_IDS_ALLFILTER 61444            // the all-files filter of the file dialogs
+// The all-files entry of the file dialogs, as the dialog takes it: a name and
+// the pattern in parentheses. The pattern is "*", not "*.*": a file here
+// need not have an extension.
+#define AFX_IDS_ALLFILTER 61444
 #define AFX_IDS_MEMORY_EXCEPTION 61446
 #define AFX_IDS_NOT_SUPPORTED_EXCEPTION 61447
 #define AFX_IDS_RESOURCE_EXCEPTION 61448

@@ -63,6 +63,11 @@ std::optional<ResPixels> ResDecodeMappedDib(std::span<const BYTE> dib, const Res
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 // The same with the button colours mapped (the toolbar's way of loading).
 HBITMAP ResLoadMappedBitmap(HINSTANCE instance, LPCWSTR name, const ResButtonColors& colors);
+// The current system colours COLOR_BTNTEXT, COLOR_BTNSHADOW, COLOR_BTNFACE
+// and COLOR_BTNHIGHLIGHT, and the strip loaded in them: how a toolbar loads
+// its images, so that the light-grey background takes the button face.
+ResButtonColors ResCurrentButtonColors();
+HBITMAP ResLoadSysColorBitmap(HINSTANCE instance, LPCWSTR name);
 // A 32-bit HBITMAP of decoded pixels (their top byte is dropped), or null.
 HBITMAP ResCreateBitmap(const ResPixels& pixels);
 
@@ -93,7 +98,8 @@ std::optional<std::vector<ResIconDirEntry>> ResParseIconGroup(std::span<const BY
 // the shallowest deeper one.
 int ResChooseIcon(const std::vector<ResIconDirEntry>& entries, int size, int bitsPerPixel);
 
-// One RT_ICON image: a PNG, or a BITMAPINFOHEADER image of twice the icon's
+// One RT_ICON image: a PNG of at most 256 pixels square (the most an icon
+// directory can describe), or a BITMAPINFOHEADER image of twice the icon's
 // height holding the colour rows and then the 1-bit AND mask. Pixels the
 // mask marks transparent get alpha 0; 32-bit images keep their own alpha.
 std::optional<ResPixels> ResDecodeIconImage(std::span<const BYTE> data);

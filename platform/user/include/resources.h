@@ -98,8 +98,9 @@ std::vector<ResEntryInfo> ResEnumerate(HMODULE module);
 
 // ---- finding and reading ---------------------------------------------------------
 // Looks for the resource in `language`; if the image has it in no such
-// language, takes the language-neutral one, and failing that the first one of
-// any language. String names compare without regard to ASCII case.
+// language, takes it in the same primary language without a sublanguage,
+// then the language-neutral one, and failing that the first one of any
+// language. String names compare without regard to ASCII case.
 HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
 // The same, without a preferred language (neutral first, then any).
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
@@ -122,7 +123,10 @@ struct ResData {
   HMODULE module = nullptr;
   std::span<const BYTE> bytes;
 };
-std::optional<ResData> ResFind(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language = LANG_NEUTRAL);
+// The language the user interface is shown in: the loaders below (strings,
+// menus, dialogs and the rest) ask for it, with the usual fallback.
+constexpr WORD kResUiLanguage = MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN);
+std::optional<ResData> ResFind(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language = kResUiLanguage);
 
 // ---- strings -----------------------------------------------------------------------
 // With a null instance each image of the chain is asked in turn for the

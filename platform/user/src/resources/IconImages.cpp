@@ -13,13 +13,28 @@ namespace {
 
 constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// An icon directory cannot describe an image larger than 256 pixels square.
+constexpr std::uint32_t kMaxPngIconDimension = 256;
+
+std::uint32_t bigEndian32(const BYTE* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
 std::optional<ResPixels> decodePng(std::span<const BYTE> data) {
-  QImage image;
-  if (data.size() > static_cast<std::size_t>(INT32_MAX) ||
-      !image.loadFromData(data.data(), static_cast<int>(data.size()), "PNG")) {
+  // The size is read from the IHDR chunk before anything is decoded: a few
+  // damaged bytes must not make the decoder allocate room for a huge picture.
+  constexpr BYTE kIhdr[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (data.size() < 24 || data.size() > static_cast<std::size_t>(INT32_MAX) ||
+      std::memcmp(data.data() + 8, kIhdr, sizeof kIhdr) != 0) {
     return std::nullopt;
   }
-  if (image.width() > qv::res::kMaxDibDimension || image.height() > qv::res::kMaxDibDimension) return std::nullopt;
+  const std::uint32_t width = bigEndian32(data.data() + 16), height = bigEndian32(data.data() + 20);
+  if (width == 0 || height == 0 || width > kMaxPngIconDimension || height > kMaxPngIconDimension) return std::nullopt;
+  QImage image;
+  if (!image.loadFromData(data.data(), static_cast<int>(data.size()), "PNG")) return std::nullopt;
+  if (static_cast<std::uint32_t>(image.width()) != width || static_cast<std::uint32_t>(image.height()) != height) {
+    return std::nullopt;
+  }
   image = image.convertToFormat(QImage::Format_ARGB32);
   ResPixels out;
   out.width = image.width();

@@ -106,6 +106,8 @@ HMODULE moduleHandle(std::size_t slot) {
   return reinterpret_cast<HMODULE>(static_cast<ULONG_PTR>(slot + 1));
 }
 
+static_assert(sizeof(ULONG_PTR) == 8, "resource handles pack two 32-bit indices");
+
 HRSRC resourceHandle(std::size_t slot, std::size_t index) {
   ULONG_PTR v = (static_cast<ULONG_PTR>(slot + 1) << 32) | static_cast<ULONG_PTR>(index + 1);
   return reinterpret_cast<HRSRC>(v);
@@ -157,17 +159,22 @@ enum class Fallback { Exact, Usual };
 HRSRC findIn(std::size_t slot, LPCWSTR type, LPCWSTR name, WORD language, Fallback fallback) {
   const Image* image = registry().slots[slot].get();
   if (!image || !type || !name) return nullptr;
-  std::ptrdiff_t neutral = -1, any = -1;
+  // Candidates in order of preference after the exact language: the same
+  // primary language without a sublanguage, the neutral language, any.
+  const WORD primaryOnly = MAKELANGID(PRIMARYLANGID(language), SUBLANG_NEUTRAL);
+  std::ptrdiff_t primary = -1, neutral = -1, any = -1;
   for (std::size_t i = 0; i < image->entries.size(); ++i) {
     const Entry& e = image->entries[i];
     if (!matches(e.type, type) || !matches(e.name, name)) continue;
     if (e.language == language) return resourceHandle(slot, i);
+    if (e.language == primaryOnly && primary < 0) primary = static_cast<std::ptrdiff_t>(i);
     if (e.language == LANG_NEUTRAL && neutral < 0) neutral = static_cast<std::ptrdiff_t>(i);
     if (any < 0) any = static_cast<std::ptrdiff_t>(i);
   }
   if (fallback == Fallback::Exact) return nullptr;
-  if (neutral >= 0) return resourceHandle(slot, static_cast<std::size_t>(neutral));
-  if (any >= 0) return resourceHandle(slot, static_cast<std::size_t>(any));
+  for (std::ptrdiff_t best : {primary, neutral, any}) {
+    if (best >= 0) return resourceHandle(slot, static_cast<std::size_t>(best));
+  }
   return nullptr;
 }
 

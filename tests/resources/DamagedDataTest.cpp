@@ -39,19 +39,27 @@ TEST(DamagedImages, AreRefusedWhenRegistered) {
       {"data size past the end", [&](Bytes& d) { Set32(d, rec, 9); }},
       {"data size huge", [&](Bytes& d) { Set32(d, rec, 0xFFFFFFF0); }},
       {"header size too small", [&](Bytes& d) { Set32(d, rec + 4, 16); }},
+      {"header size not a multiple of four", [&](Bytes& d) { Set32(d, rec + 4, 34); }},
       {"header size past the end", [&](Bytes& d) { Set32(d, rec + 4, 0x10000); }},
       {"type string without terminator", [&](Bytes& d) {
          // Make the type a string that runs into the rest of the header.
          for (std::size_t i = rec + 8; i < rec + 32; i += 2) Set16(d, i, u'A');
        }},
   };
-  ASSERT_NE(ResRegisterImage(good.data(), good.size(), ResImageRank::Program), nullptr);
+  HMODULE undamaged = ResRegisterImage(good.data(), good.size(), ResImageRank::Program);
+  ASSERT_NE(undamaged, nullptr);
+  EXPECT_TRUE(ResUnregisterImage(undamaged));
   for (const auto& c : cases) {
     Bytes d = good;
     c.damage(d);
     EXPECT_EQ(ResRegisterImage(d.data(), d.size(), ResImageRank::Program), nullptr) << c.what;
   }
   EXPECT_EQ(ResRegisterImage(nullptr, 10, ResImageRank::Program), nullptr);
+  // An image that does not start on a 32-bit boundary would hand out
+  // misaligned data.
+  Bytes shifted(good.size() + 4);
+  std::memcpy(shifted.data() + 2, good.data(), good.size());
+  EXPECT_EQ(ResRegisterImage(shifted.data() + 2, good.size(), ResImageRank::Program), nullptr);
 }
 
 TEST(DamagedTemplates, AreRefusedByTheirParsers) {

@@ -74,8 +74,8 @@ enum class ResImageRank {
 };
 
 // Registers the image `data` (which must stay alive and unchanged while it is
-// registered; nothing is copied). Returns its module handle, or null if the
-// image is damaged.
+// registered; nothing is copied, and it must start on a 32-bit boundary).
+// Returns its module handle, or null if the image is damaged.
 HMODULE ResRegisterImage(const void* data, std::size_t size, ResImageRank rank);
 // Removes a registered image; its module and resource handles become invalid.
 BOOL ResUnregisterImage(HMODULE module);

@@ -73,7 +73,9 @@ bool indexImage(Image& image) {
     std::size_t start = in.offset();
     DWORD dataSize = in.u32();
     DWORD headerSize = in.u32();
-    if (!in.ok() || headerSize < 32 || headerSize > in.remaining() + 8) return false;
+    // Headers are padded to 32 bits, so that every resource's data starts
+    // aligned, as the readers of string and template data expect.
+    if (!in.ok() || headerSize < 32 || headerSize % 4 != 0 || headerSize > in.remaining() + 8) return false;
     std::size_t headerEnd = start + headerSize;
     if (dataSize > image.size - headerEnd) return false;
 
@@ -214,6 +216,7 @@ HMODULE firstOfRank(ResImageRank rank) {
 
 HMODULE ResRegisterImage(const void* data, std::size_t size, ResImageRank rank) {
   if (!data && size != 0) return nullptr;
+  if (reinterpret_cast<std::uintptr_t>(data) % 4 != 0) return nullptr;
   auto image = std::make_unique<Image>();
   image->data = static_cast<const BYTE*>(data);
   image->size = size;

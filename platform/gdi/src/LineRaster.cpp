@@ -90,6 +90,8 @@ void wideLine(Canvas& canvas, POINT a, POINT b, int width, std::uint32_t pixel) 
   // the exact test.
   const double r = width / 2.0 + 1e-6;
   const double len = std::sqrt(double(len2));
+  // Nothing to do when the capsule's bounding box misses the clip.
+  if (std::max(ax, bx) + width / 2 + 1 < clip.left || std::min(ax, bx) - width / 2 - 1 >= clip.right) return;
   const std::int64_t rowFirst = std::max<std::int64_t>(clip.top, std::min(ay, by) - width / 2 - 1);
   const std::int64_t rowLast = std::min<std::int64_t>(clip.bottom - 1, std::max(ay, by) + width / 2 + 1);
 

@@ -28,9 +28,29 @@ std::int64_t saturate(Wide v) {
   return static_cast<std::int64_t>(v < lo ? lo : (v > hi ? hi : v));
 }
 
-// D = round((L - WO) * VE / WE) + VO, and the inverse, per axis.
+// The same rounding in 64 bits, for the common case where the product fits.
+std::int64_t roundDiv64(std::int64_t num, std::int64_t den) {
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  std::int64_t q = num / den;
+  const std::int64_t r = num % den;
+  if ((r < 0 ? -r : r) * 2 >= den) q += (num < 0 ? -1 : 1);
+  return q;
+}
+
+// D = round((L - WO) * VE / WE) + VO, and the inverse, per axis. Equal
+// extents (every MM_TEXT context) need no division at all, and products of
+// 32-bit magnitudes fit in 64 bits; only larger values take 128-bit steps.
 std::int64_t transform(std::int64_t v, LONG fromOrg, LONG fromExt, LONG toExt, LONG toOrg) {
-  return saturate(roundDivWide(Wide(v - fromOrg) * toExt, fromExt) + toOrg);
+  const std::int64_t offset = v - fromOrg;
+  constexpr std::int64_t kNarrow = std::int64_t{1} << 31;
+  if (offset > -kNarrow && offset < kNarrow) {
+    if (fromExt == toExt) return offset + toOrg;
+    return roundDiv64(offset * toExt, fromExt) + toOrg;
+  }
+  return saturate(roundDivWide(Wide(offset) * toExt, fromExt) + toOrg);
 }
 
 std::int64_t scaleLength(std::int64_t length, LONG fromExt, LONG toExt) {

@@ -146,6 +146,7 @@ Face* Face::fallbackFor(char32_t cp) {
 }
 
 void Face::dropFallbacks() {
+  runs_.clear();
   fallbackByChar_.clear();
   fallbacks_.clear();
 }
@@ -179,8 +180,17 @@ void Face::shapeSegment(Face& font, const char16_t* text, int count, int start, 
 }
 
 ShapedRun Face::shape(const char16_t* text, int count) {
+  if (!text || count <= 0) return ShapedRun{};
+  std::u16string key(text, std::size_t(count));
+  if (auto it = runs_.find(key); it != runs_.end()) return it->second;
+  ShapedRun run = shapeUncached(text, count);
+  if (runs_.size() >= kMaxCachedRuns) runs_.clear();
+  runs_.emplace(std::move(key), run);
+  return run;
+}
+
+ShapedRun Face::shapeUncached(const char16_t* text, int count) {
   ShapedRun run;
-  if (!text || count <= 0) return run;
   run.glyphs.reserve(std::size_t(count));
   long long pen = 0;
   Face* current = nullptr;

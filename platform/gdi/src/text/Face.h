@@ -44,6 +44,7 @@ class Face final : public SizedFace {
   std::size_t cachedMasks() const { return glyphs_.size(); }
 
  private:
+  ShapedRun shapeUncached(const char16_t* text, int count);
   Face* pick(char32_t cp, Face* current);
   Face* fallbackFor(char32_t cp);
   void shapeSegment(Face& font, const char16_t* text, int count, int start, int length,
@@ -66,6 +67,13 @@ class Face final : public SizedFace {
   bool fallbackSorted_ = false;
   std::unordered_map<char32_t, Face*> fallbackByChar_;
   std::vector<std::shared_ptr<Face>> fallbacks_;
+
+  // Shaped runs by text: a view redraws the same strings every frame, and
+  // shaping costs far more than drawing the glyphs. The runs point into the
+  // glyph caches of this face and its fallbacks, so the cache is emptied
+  // whenever the fallbacks go.
+  static constexpr std::size_t kMaxCachedRuns = 256;
+  std::unordered_map<std::u16string, ShapedRun> runs_;
 };
 
 }  // namespace gdi::text

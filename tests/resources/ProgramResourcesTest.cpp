@@ -151,6 +151,8 @@ TEST(ProgramResources, ToolbarIsTwentyEightBytesOfSixteenBitFields) {
   EXPECT_EQ(bar->width, 16);
   EXPECT_EQ(bar->height, 15);
   EXPECT_EQ(bar->items, std::vector<WORD>(words.begin() + 4, words.end()));
+  // New, Open, Save | Cut, Copy, Paste | Print, About: cells 0 to 7.
+  EXPECT_EQ(bar->ImageCells(), (std::vector<int>{0, 1, 2, -1, 3, 4, 5, -1, 6, 7}));
 }
 
 TEST(ProgramResources, ToolbarBitmapHeaderPaletteAndCells) {
@@ -386,6 +388,25 @@ TEST(ProgramResources, ApplicationIconGroupHasThirteenImagesInOrder) {
                        {32, 32, false},
                        {24, 32, false},
                        {16, 32, false}});
+}
+
+TEST(ProgramResources, IconGroupsDecodeWholeInDirectoryOrder) {
+  const std::vector<std::pair<WORD, std::vector<int>>> groups = {
+      {128, {48, 32, 24, 16, 48, 32, 24, 16, 256, 48, 32, 24, 16}},
+      {130, {32, 16, 32, 16}},
+  };
+  for (const auto& [group, sizes] : groups) {
+    auto images = ResLoadIconGroupImages(nullptr, MAKEINTRESOURCEW(group));
+    ASSERT_TRUE(images) << group;
+    std::vector<int> widths, heights;
+    for (const auto& image : *images) {
+      widths.push_back(image.width);
+      heights.push_back(image.height);
+    }
+    EXPECT_EQ(widths, sizes) << group;
+    EXPECT_EQ(heights, sizes) << group;
+  }
+  EXPECT_FALSE(ResLoadIconGroupImages(nullptr, MAKEINTRESOURCEW(129)));
 }
 
 TEST(ProgramResources, DocumentIconGroupHasFourImages) {

@@ -104,6 +104,11 @@ int ResChooseIcon(const std::vector<ResIconDirEntry>& entries, int size, int bit
 // mask marks transparent get alpha 0; 32-bit images keep their own alpha.
 std::optional<ResPixels> ResDecodeIconImage(std::span<const BYTE> data);
 
+// Every image of group `name`, decoded, in directory order (for a host icon
+// that holds all sizes); nullopt if the group or any of its images is
+// missing or damaged.
+std::optional<std::vector<ResPixels>> ResLoadIconGroupImages(HINSTANCE instance, LPCWSTR name);
+
 // Finds group `name`, chooses its image for `size` and `bitsPerPixel`, and
 // decodes it.
 std::optional<ResPixels> ResLoadIconImage(HINSTANCE instance, LPCWSTR name, int size, int bitsPerPixel);

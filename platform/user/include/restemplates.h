@@ -70,6 +70,11 @@ struct ResToolBar {
   WORD width = 0;    // of one button image, in pixels
   WORD height = 0;
   std::vector<WORD> items;  // commands, 0 for a separator
+
+  // For each entry, the cell of the image strip its button shows: the n-th
+  // entry that is not a separator shows cell n, the `width` pixels from
+  // x = n * width. -1 for a separator.
+  std::vector<int> ImageCells() const;
 };
 
 std::optional<ResToolBar> ResParseToolBar(std::span<const BYTE> data);

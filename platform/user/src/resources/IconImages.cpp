@@ -140,3 +140,18 @@ std::optional<ResPixels> ResLoadIconImage(HINSTANCE instance, LPCWSTR name, int 
   auto image = ResFind(group->module, RT_ICON, MAKEINTRESOURCEW((*entries)[static_cast<std::size_t>(chosen)].id));
   return image ? ResDecodeIconImage(image->bytes) : std::nullopt;
 }
+
+std::optional<std::vector<ResPixels>> ResLoadIconGroupImages(HINSTANCE instance, LPCWSTR name) {
+  auto group = ResFind(instance, RT_GROUP_ICON, name);
+  if (!group) return std::nullopt;
+  auto entries = ResParseIconGroup(group->bytes);
+  if (!entries) return std::nullopt;
+  std::vector<ResPixels> images;
+  for (const auto& entry : *entries) {
+    auto image = ResFind(group->module, RT_ICON, MAKEINTRESOURCEW(entry.id));
+    auto pixels = image ? ResDecodeIconImage(image->bytes) : std::nullopt;
+    if (!pixels) return std::nullopt;
+    images.push_back(std::move(*pixels));
+  }
+  return images;
+}

@@ -17,6 +17,13 @@ std::optional<ResToolBar> ResParseToolBar(std::span<const BYTE> data) {
   return bar;
 }
 
+std::vector<int> ResToolBar::ImageCells() const {
+  std::vector<int> cells;
+  int next = 0;
+  for (WORD command : items) cells.push_back(command == 0 ? -1 : next++);
+  return cells;
+}
+
 std::optional<ResToolBar> ResLoadToolBar(HINSTANCE instance, LPCWSTR name) {
   auto found = ResFind(instance, RT_TOOLBAR, name);
   return found ? ResParseToolBar(found->bytes) : std::nullopt;

@@ -468,6 +468,8 @@ TEST(ProgramResources, VersionBlock) {
       EXPECT_EQ(table[i].value, strings[i].second);
     }
   }
+  // The copyright notice names the same company placeholder.
+  EXPECT_NE(table[4].value.find(table[0].value), std::u16string::npos);
   ASSERT_EQ(info->translations.size(), 1u);
   EXPECT_EQ(info->translations[0].language, 0x0412);
   EXPECT_EQ(info->translations[0].codePage, 1200);

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platformstrings.h"
 #include "resimages.h"
 #include "resource_image.h"
 #include "resources.h"
@@ -515,6 +516,31 @@ TEST(ProgramResources, PlatformStringsSitBehindTheProgramsInTheChain) {
     EXPECT_EQ(ResLoadString(ResPlatformModule(), id), text) << id;
     EXPECT_FALSE(ResLoadString(Program(), id)) << id;
   }
+  // Every string the platform names exists in Korean; those that name a
+  // file or document have the place for it.
+  struct PlatformString {
+    UINT id;
+    bool namesSomething;
+  };
+  const std::vector<PlatformString> named = {
+      {AFX_IDS_OPENFILE, false},           {AFX_IDS_SAVEFILE, false},
+      {AFX_IDS_UNTITLED, false},           {AFX_IDS_ALLFILTER, false},
+      {AFX_IDS_NO_DISPLAY, false},         {AFX_IDP_FAILED_TO_OPEN_DOC, false},
+      {AFX_IDP_FAILED_TO_SAVE_DOC, false}, {AFX_IDP_FAILED_TO_CREATE_DOC, false},
+      {AFX_IDP_ASK_TO_SAVE, true},         {AFX_IDP_ASK_TO_REPLACE, true},
+      {AFX_IDP_FILE_NOT_FOUND, true},      {AFX_IDP_FILE_ACCESS_DENIED, true},
+      {AFX_IDP_FILE_BAD_PATH, true},       {AFX_IDP_FILE_DISKFULL, true},
+      {AFX_IDP_ARCH_BADINDEX, true},       {AFX_IDP_ARCH_ENDOFFILE, true},
+  };
+  for (const auto& s : named) {
+    auto text = ResLoadString(ResPlatformModule(), s.id);
+    ASSERT_TRUE(text) << s.id;
+    EXPECT_TRUE(std::any_of(text->begin(), text->end(), [](char16_t c) { return c >= 0xAC00 && c <= 0xD7A3; }))
+        << s.id;
+    EXPECT_EQ(text->find(u"%1") != std::u16string::npos, s.namesSomething) << s.id;
+  }
+  // The all-files entry matches files without an extension too.
+  EXPECT_EQ(ResLoadString(nullptr, AFX_IDS_ALLFILTER), u"모든 파일 (*)");
   // The program's strings are found through the chain too.
   EXPECT_EQ(ResLoadString(nullptr, 57345), u"준비");
   // Every platform string is at 61440 or above.

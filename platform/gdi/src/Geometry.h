@@ -22,6 +22,11 @@ constexpr RECT normalised(RECT r) {
   return r;
 }
 
+// Whether the pixel at p lies inside r (right and bottom excluded).
+constexpr bool containsPixel(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
 // True when region covers every pixel of bounds.
 constexpr bool covers(const RECT& region, const RECT& bounds) {
   return region.left <= bounds.left && region.top <= bounds.top && region.right >= bounds.right &&

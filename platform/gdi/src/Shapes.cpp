@@ -108,8 +108,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   if (!context) return CLR_INVALID;
   const POINT p = context->state.mapping.toDevice(POINT{x, y});
   Canvas canvas(*context);
-  const RECT& clip = canvas.clip();
-  if (p.x < clip.left || p.x >= clip.right || p.y < clip.top || p.y >= clip.bottom) return CLR_INVALID;
+  if (!containsPixel(canvas.clip(), p)) return CLR_INVALID;
   const std::uint32_t pixel = canvas.pixelFor(color);
   canvas.plot(p.x, p.y, pixel);
   return toColorRef(pixel);
@@ -120,7 +119,6 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   if (!context) return CLR_INVALID;
   const POINT p = context->state.mapping.toDevice(POINT{x, y});
   Canvas canvas(*context);
-  const RECT& clip = canvas.clip();
-  if (p.x < clip.left || p.x >= clip.right || p.y < clip.top || p.y >= clip.bottom) return CLR_INVALID;
+  if (!containsPixel(canvas.clip(), p)) return CLR_INVALID;
   return toColorRef(canvas.row(p.y)[p.x]);
 }

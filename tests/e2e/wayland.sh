@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The real program on Wayland: under a headless weston compositor it starts
+# on Qt's wayland platform, shows its window and keeps running.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY QT_QPA_PLATFORM
+weston --backend=headless-backend.so --socket=quorvane-test --width=1280 --height=720 --idle-time=0 \
+  >"$work/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/quorvane-test" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/quorvane-test" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
+export WAYLAND_DISPLAY=quorvane-test
+
+# Qt must pick its wayland platform by itself from WAYLAND_DISPLAY.
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+sleep 3
+if ! kill -0 "$program_pid" 2>/dev/null; then
+  wait "$program_pid" && code=0 || code=$?
+  echo "FAIL: the program ended with status $code on Wayland"
+  cat "$work/program.log"
+  exit 1
+fi
+if grep -qiE "abandoned|could not connect|failed to create" "$work/program.log"; then
+  echo "FAIL: the program reported a problem on Wayland"
+  cat "$work/program.log"
+  exit 1
+fi
+echo PASS

@@ -30,30 +30,52 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head 
 # capture as "r,g,b".
 shot() { import -window "$win" "$work/$1.png"; }
 differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]; }
-pixel() {
+pixel_of() {
   convert "$work/$1.png" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
 }
 
-sleep 0.5
-shot before1
+# The upper band's left edge is black and its interior white between the
+# stripes; the marker squares above the bands are green and yellow. Wait up
+# to five seconds for the first frame to show them.
+probes=("500 200 0,0,0" "575 200 255,255,255" "860 130 0,255,0" "860 430 255,255,0")
+shown=0
+for i in $(seq 50); do
+  shot before1
+  ok=1
+  for probe in "${probes[@]}"; do
+    set -- $probe
+    got=$(pixel_of before1 "$1" "$2")
+    [ "$got" = "$3" ] || { ok=0; break; }
+  done
+  if [ "$ok" = 1 ]; then shown=1; break; fi
+  sleep 0.1
+done
+[ "$shown" = 1 ] || { echo "FAIL: pixel ($1,$2) is $got, expected $3"; exit 1; }
 sleep 0.4
 shot before2
 if differ before1 before2; then echo "FAIL: the picture changed before g was typed"; exit 1; fi
-# The upper band's left edge is black and its interior white between the
-# stripes; the marker square above it is green.
-for probe in "500 200 0,0,0" "575 200 255,255,255" "860 130 0,255,0" "860 430 255,255,0"; do
-  set -- $probe
-  got=$(pixel before1 "$1" "$2")
-  [ "$got" = "$3" ] || { echo "FAIL: pixel ($1,$2) is $got, expected $3"; exit 1; }
-done
 
+# Real key events (XTEST) go to the focused window; without a window manager
+# the window must be focused first.
 xdotool windowfocus --sync "$win"
-xdotool key --window "$win" g
-sleep 0.5
-shot after1
-sleep 0.23
-shot after2
-differ before1 after1 || { echo "FAIL: nothing moved after g"; exit 1; }
-differ after1 after2 || { echo "FAIL: the animation stopped"; exit 1; }
+xdotool key g
+# The first frames after g may take a moment on a loaded machine: wait up to
+# five seconds for the picture to change, then check that it keeps changing.
+moved=0
+for i in $(seq 50); do
+  sleep 0.1
+  shot after1
+  if differ before1 after1; then moved=1; break; fi
+done
+[ "$moved" = 1 ] || { echo "FAIL: nothing moved after g"; exit 1; }
+# The picture repeats every 15 spoke ticks, so one later capture might match
+# by chance; any of a few captures at odd intervals must differ.
+moving=0
+for i in $(seq 10); do
+  sleep 0.07
+  shot after2
+  if differ after1 after2; then moving=1; break; fi
+done
+[ "$moving" = 1 ] || { echo "FAIL: the animation stopped"; exit 1; }
 kill -0 "$program_pid" || { echo "FAIL: the program ended"; cat "$work/program.log"; exit 1; }
 echo PASS

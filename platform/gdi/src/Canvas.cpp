@@ -19,14 +19,18 @@ void Canvas::fillRect(const RECT& deviceRect, std::uint32_t pixel) {
   // A 32-bit colour is no byte pattern that memset could write, and a plain
   // store loop runs at a fraction of the C library's copy on large areas
   // (measured: about 4x slower than memset for a 1920x1080 clear). So a
-  // small piece is stored and the rest is copied from what is filled.
+  // small piece is stored and the rest is copied from it.
   if (width == stride) {
-    // Whole rows form one block: double the filled start until it is done.
+    // Whole rows form one block: copy a 16 KiB start over and over. The
+    // source stays in the nearest cache; measured at least as fast as
+    // doubling the filled part at every frame size, and clearly faster at
+    // 1280x720.
+    constexpr std::size_t kChunk = 4096;
     const std::size_t total = width * std::size_t(r.bottom - r.top);
-    std::size_t done = std::min<std::size_t>(total, 1024);
+    std::size_t done = std::min(total, kChunk);
     std::fill_n(first, done, pixel);
     while (done < total) {
-      const std::size_t chunk = std::min(done, total - done);
+      const std::size_t chunk = std::min(kChunk, total - done);
       std::memcpy(first + done, first, chunk * sizeof(std::uint32_t));
       done += chunk;
     }

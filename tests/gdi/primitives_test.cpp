@@ -41,6 +41,38 @@ TEST(FillRect, FillsRightAndBottomExclusiveNormalisedClippedRects) {
   }
 }
 
+// Large fills are written in pieces and copies of pieces: every pixel of a
+// whole-width fill longer than one piece, and of a narrower one, is set, and
+// nothing beside them.
+TEST(FillRect, LargeFillsReachEveryPixelAndNoOther) {
+  struct Case {
+    const char* name;
+    RECT rect;
+  };
+  const Case cases[] = {
+      {"whole rows, several pieces and a partial one", {0, 3, 97, 58}},
+      {"whole bitmap", {0, 0, 97, 61}},
+      {"narrow rows", {5, 2, 17, 60}},
+      {"wide rows short of the edges", {1, 1, 96, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(97, 61);
+    const COLORREF colour = RGB(12, 34, 56);
+    HBRUSH brush = CreateSolidBrush(colour);
+    EXPECT_NE(FillRect(canvas.dc(), &c.rect, brush), 0);
+    DeleteObject(brush);
+    int wrong = 0;
+    for (int y = 0; y < 61; ++y) {
+      for (int x = 0; x < 97; ++x) {
+        const bool inside = x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
+        if (canvas.at(x, y) != (inside ? colour : RGB(255, 255, 255))) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(FillRect, OpaqueExtTextOutWithoutTextFillsTheSameWay) {
   TestCanvas canvas(6, 4);
   SetBkColor(canvas.dc(), RGB(0, 0, 0));

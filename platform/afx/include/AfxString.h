@@ -43,6 +43,13 @@ class CString {
   CString Mid(int first, int count) const;
   CString Right(int count) const;
 
+  // Replaces the text with string `id` of the resource chain (the
+  // program's strings first, then the platform's). FALSE, and the text left
+  // as it was, when there is no such string.
+  BOOL LoadString(UINT id);
+  // The same, from one module only (null: the whole chain).
+  BOOL LoadString(HINSTANCE instance, UINT id);
+
   const std::u16string& str() const { return m_text; }
   std::string ToUtf8() const;
   static CString FromUtf8(const std::string& utf8);

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "AfxString.h"
+#include "resources.h"
 
 namespace {
 
@@ -169,4 +171,13 @@ CString CString::FromUtf8(const std::string& utf8) {
     i += len;
   }
   return r;
+}
+
+BOOL CString::LoadString(UINT id) { return LoadString(nullptr, id); }
+
+BOOL CString::LoadString(HINSTANCE instance, UINT id) {
+  std::optional<std::u16string> text = ResLoadString(instance, id);
+  if (!text) return FALSE;
+  m_text = std::move(*text);
+  return TRUE;
 }

@@ -65,7 +65,9 @@ int main(int argc, char** argv) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
   const int paints = view->paints - firstPaints;
-  std::printf("platform %s, %.2f s after g:\n", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "from the environment", elapsed);
+  const char* where = std::getenv("QT_QPA_PLATFORM");
+  if (!where) where = std::getenv("WAYLAND_DISPLAY") ? "wayland" : "xcb";
+  std::printf("platform %s, %.2f s after g:\n", where, elapsed);
   std::printf("  spoke ticks   %6.1f /s (timer 200, 10 ms: 100 expected)\n", view->spokeTicks / elapsed);
   std::printf("  stripe flips  %6.2f /s (timer 100, 150 ms: 6.67 expected)\n", view->stripeFlips / elapsed);
   std::printf("  paints        %6.1f /s, %.3f ms each on average (1240x600 client area)\n", paints / elapsed,

@@ -3,14 +3,7 @@
 # still until "g" is typed, and moves afterwards.
 set -euo pipefail
 program=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/session.sh"
 
 # A server of its own, on the first free display number.
 exec 3>"$work/display"
@@ -30,6 +23,17 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head 
 # capture as "r,g,b".
 shot() { import -window "$win" "$work/$1.png"; }
 differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]; }
+# Captures <name> up to <tries> times, <pause> seconds apart, until it
+# differs from capture <ref>; fails when it never does.
+changes_from() {
+  local ref=$1 name=$2 tries=$3 pause=$4
+  for _ in $(seq "$tries"); do
+    sleep "$pause"
+    shot "$name"
+    if differ "$ref" "$name"; then return 0; fi
+  done
+  return 1
+}
 pixel_of() {
   convert "$work/$1.png" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info:
 }
@@ -61,21 +65,9 @@ xdotool windowfocus --sync "$win"
 xdotool key g
 # The first frames after g may take a moment on a loaded machine: wait up to
 # five seconds for the picture to change, then check that it keeps changing.
-moved=0
-for i in $(seq 50); do
-  sleep 0.1
-  shot after1
-  if differ before1 after1; then moved=1; break; fi
-done
-[ "$moved" = 1 ] || { echo "FAIL: nothing moved after g"; exit 1; }
+changes_from before1 after1 50 0.1 || { echo "FAIL: nothing moved after g"; exit 1; }
 # The picture repeats every 15 spoke ticks, so one later capture might match
 # by chance; any of a few captures at odd intervals must differ.
-moving=0
-for i in $(seq 10); do
-  sleep 0.07
-  shot after2
-  if differ after1 after2; then moving=1; break; fi
-done
-[ "$moving" = 1 ] || { echo "FAIL: the animation stopped"; exit 1; }
+changes_from after1 after2 10 0.07 || { echo "FAIL: the animation stopped"; exit 1; }
 kill -0 "$program_pid" || { echo "FAIL: the program ended"; cat "$work/program.log"; exit 1; }
 echo PASS

@@ -15,20 +15,16 @@ BOOL CQuorvaneApp::InitInstance() {
   CWinApp::InitInstance();
 
   m_pDocument = std::make_unique<CDocument>();
-  auto* pView = static_cast<CQuorvaneView*>(RUNTIME_CLASS(CQuorvaneView)->CreateObject());
-  if (pView == nullptr) return FALSE;
-
+  // The frame deletes itself with its window; on failure it is gone already.
+  auto* pFrame = new CFrameWnd;
   CCreateContext context;
   context.m_pCurrentDoc = m_pDocument.get();
   context.m_pNewViewClass = RUNTIME_CLASS(CQuorvaneView);
-  // On failure the view has deleted itself with its window.
-  if (!pView->CreateEx(0, nullptr, _T("Quorvane"), WS_OVERLAPPEDWINDOW, CRect(0, 0, 1240, 600), nullptr, 0,
-                       &context))
-    return FALSE;
+  if (!pFrame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return FALSE;
 
-  m_pMainWnd = pView;
+  m_pMainWnd = pFrame;
+  pFrame->InitialUpdateFrame(m_pDocument.get(), FALSE);
   m_pMainWnd->ShowWindow(SW_SHOW);
-  m_pMainWnd->SetFocus();
   m_pMainWnd->UpdateWindow();
   return TRUE;
 }

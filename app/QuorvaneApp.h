@@ -13,8 +13,8 @@ class CQuorvaneApp : public CWinApp {
   BOOL InitInstance() override;
 
  private:
-  // Until the frame and the document template exist, the view runs as a
-  // plain top-level window over a plain document.
+  // Until the document template exists, the frame shows its view over a
+  // plain document.
   std::unique_ptr<CDocument> m_pDocument;
 
   DECLARE_MESSAGE_MAP()

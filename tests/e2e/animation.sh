@@ -16,8 +16,8 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n1)
-[ -n "$win" ] || { echo "FAIL: no window titled Quorvane"; cat "$work/program.log"; exit 1; }
+win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -n1)
+[ -n "$win" ] || { echo "FAIL: no window whose title ends in Quorvane"; cat "$work/program.log"; exit 1; }
 
 # A capture of the window, whether two captures differ, and one pixel of a
 # capture as "r,g,b".

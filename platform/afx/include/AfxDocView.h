@@ -51,6 +51,8 @@ class CView : public CWnd {
   CDocument* GetDocument() const { return m_pDocument; }
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  // Commands the view does not take go on to its document.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
   virtual void OnDraw(CDC* dc) = 0;
   virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
   virtual void OnInitialUpdate();

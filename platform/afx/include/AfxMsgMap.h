@@ -9,6 +9,7 @@ class CCmdTarget;
 class CCmdUI;
 class CWnd;
 class CDC;
+class CMenu;
 
 using AFX_PMSG = void (CCmdTarget::*)();
 
@@ -130,6 +131,12 @@ class CCmdUI {
   BOOL m_bEnableChanged = FALSE;
   BOOL m_bContinueRouting = FALSE;
   CWnd* m_pOther = nullptr;
+  // For a menu item: the menu, the item's position, and one past the last
+  // position an update handler may fill (it may insert or delete items and
+  // moves m_nIndexMax with them).
+  CMenu* m_pMenu = nullptr;
+  CMenu* m_pSubMenu = nullptr;
+  UINT m_nIndexMax = 0;
 
   virtual void Enable(BOOL on = TRUE);
   virtual void SetCheck(int check = 1);

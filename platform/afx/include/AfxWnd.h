@@ -67,6 +67,10 @@ class CWnd : public CCmdTarget {
   void SetWindowText(LPCTSTR text);
   CString GetWindowText() const;
   CWnd* GetParent() const;
+  // The frame this window sits in: the nearest ancestor that is a frame.
+  CFrameWnd* GetParentFrame() const;
+  // The child window with control identifier `id`, or null.
+  CWnd* GetDlgItem(int id) const;
   int GetDlgCtrlID() const;
   BOOL IsWindowVisible() const;
   CWnd* SetFocus();

@@ -58,6 +58,11 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
   return TRUE;
 }
 
+BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+  if (CWnd::OnCmdMsg(id, code, extra, handlerInfo)) return TRUE;
+  return m_pDocument ? m_pDocument->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
+}
+
 int CView::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   // A view made for a document joins it as soon as its window exists.

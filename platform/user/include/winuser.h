@@ -155,6 +155,8 @@ BOOL DestroyWindow(HWND wnd);
 BOOL IsWindow(HWND wnd);
 HWND GetParent(HWND wnd);
 int GetDlgCtrlID(HWND wnd);
+// The child of parent with control identifier id, or null.
+HWND GetDlgItem(HWND parent, int id);
 LONG GetWindowStyle(HWND wnd);
 
 LRESULT SendMessageW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

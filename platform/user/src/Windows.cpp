@@ -127,6 +127,14 @@ int GetDlgCtrlID(HWND wnd) {
   return rec ? rec->id : 0;
 }
 
+HWND GetDlgItem(HWND parent, int id) {
+  WindowRecord* rec = findWindow(parent);
+  if (!rec) return nullptr;
+  for (HWND child : rec->children)
+    if (WindowRecord* c = findWindow(child); c && !c->destroying && c->id == id) return child;
+  return nullptr;
+}
+
 LONG GetWindowStyle(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   return rec ? static_cast<LONG>(rec->style) : 0;

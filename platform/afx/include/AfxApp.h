@@ -19,6 +19,20 @@ class CWinApp : public CCmdTarget {
   // program stays idle. Returns whether more idle work is wanted.
   virtual BOOL OnIdle(LONG count);
 
+  // ---- documents (AppDocuments.cpp) ----
+  // New and Open as the File menu asks for them; OpenDocumentFile opens a
+  // file as the document and returns it, or null after reporting why not.
+  afx_msg void OnFileNew();
+  afx_msg void OnFileOpen();
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+
+  // ---- per-user settings (AppProfile.cpp) ----
+  // The stored value of `entry` in `section`, or `lpszDefault` (null: empty)
+  // when there is none.
+  virtual CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+  // Stores a value; a null value removes the entry, a null entry the section.
+  virtual BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+
   CWnd* m_pMainWnd = nullptr;
   CString m_strAppName;
   int m_nExitCode = 0;

@@ -1,7 +1,11 @@
 // The application object: one per process, found by the entry point.
 #pragma once
 
+#include <memory>
+
+#include "AfxDocTemplate.h"
 #include "AfxDocView.h"
+#include "AfxRecentFileList.h"
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
@@ -32,6 +36,22 @@ class CWinApp : public CCmdTarget {
   virtual CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
   // Stores a value; a null value removes the entry, a null entry the section.
   virtual BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+
+  // ---- document templates, recent files, Exit (AppDocuments.cpp) ----
+  // The document manager takes ownership of the template.
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  // Puts the file first in the recent-file list and stores the list.
+  virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+  // Opens recent-file entry nID - ID_FILE_MRU_FILE1; an entry that cannot
+  // be opened any more is reported and leaves the list.
+  afx_msg void OnOpenRecentFile(UINT nID);
+  // Asks the main window to close, as its close box does.
+  afx_msg void OnAppExit();
+
+  std::unique_ptr<CDocManager> m_pDocManager;
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
+  // ---- end of document templates, recent files, Exit ----
 
   CWnd* m_pMainWnd = nullptr;
   CString m_strAppName;

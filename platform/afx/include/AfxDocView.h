@@ -7,6 +7,9 @@
 
 class CView;
 class CDocTemplate;
+class CFrameWnd;
+class CArchive;
+class CException;
 
 class CDocument : public CCmdTarget {
   DECLARE_DYNCREATE(CDocument)
@@ -15,9 +18,12 @@ class CDocument : public CCmdTarget {
   ~CDocument() override;  // lets go of any view still attached
 
   const CString& GetTitle() const { return m_strTitle; }
+  // Also rewrites the captions of the frames showing the document.
   virtual void SetTitle(LPCTSTR title);
   const CString& GetPathName() const { return m_strPathName; }
-  virtual void SetPathName(LPCTSTR path);
+  // The document's file: made absolute, the title becomes the file's name,
+  // and with addToMRU the path goes first in the recent-file list.
+  virtual void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE);
   BOOL IsModified() const { return m_bModified; }
   void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
   CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
@@ -32,13 +38,56 @@ class CDocument : public CCmdTarget {
   virtual BOOL OnNewDocument();
   virtual void DeleteContents() {}
 
+  // ---- files (DocumentFiles.cpp) ----
+  // Reads or writes the document's content through the archive.
+  virtual void Serialize(CArchive& ar);
+  // Loads the file as the document's content. The file is opened first:
+  // when it cannot be, the failure is reported and the document is left
+  // exactly as it was.
+  virtual BOOL OnOpenDocument(LPCTSTR path);
+  // Writes the content to the file, replacing it only with a complete
+  // file. A document that is unchanged since it was read from that very file
+  // is not written at all: the file holds more than the document may have
+  // taken from it, and rewriting it could only lose data.
+  virtual BOOL OnSaveDocument(LPCTSTR path);
+  // Destroys the frames showing the document, then the document itself.
+  virtual void OnCloseDocument();
+  // Asks whether to save when the document is modified; FALSE to cancel.
+  virtual BOOL SaveModified();
+  virtual BOOL CanCloseFrame(CFrameWnd* frame);
+  // Saves under `path`, or asks for a name first when path is null (the
+  // title proposed, a replaced file confirmed). With replace the document
+  // takes the new name.
+  virtual BOOL DoSave(LPCTSTR path, BOOL replace = TRUE);
+  // Save: under the document's own name, or as Save As when it has none.
+  virtual BOOL DoFileSave();
+  // Reports a failed load or save in a message box naming the file.
+  virtual void ReportSaveLoadException(LPCTSTR path, CException* e, BOOL saving, UINT defaultPromptId);
+
+  afx_msg void OnFileSave();
+  afx_msg void OnFileSaveAs();
+  afx_msg void OnFileClose();
+
   CDocTemplate* m_pDocTemplate = nullptr;
+  // Deleted by OnCloseDocument.
+  BOOL m_bAutoDelete = TRUE;
 
  protected:
+  // Whether saving to `path` would only rewrite the file the unchanged
+  // document was read from (or last written to).
+  bool holdsFileOf(LPCTSTR path) const;
+  void rememberFile(LPCTSTR path);
+  void forgetFile() { m_sourceKnown = false; }
+
   CString m_strTitle;
   CString m_strPathName;
   BOOL m_bModified = FALSE;
   std::list<CView*> m_viewList;
+  // The file whose content the document holds, by device and inode, so
+  // that another name for it is recognised too.
+  bool m_sourceKnown = false;
+  unsigned long long m_sourceDevice = 0;
+  unsigned long long m_sourceInode = 0;
 
   DECLARE_MESSAGE_MAP()
 };

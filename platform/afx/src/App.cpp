@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "AfxApp.h"
+#include "AfxRes.h"
 
 namespace afx_detail {
 void deleteTempGdiObjects();
@@ -22,6 +23,9 @@ void AfxDeleteTempObjects() {
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+  ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu)
+  ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR appName) {
@@ -30,6 +34,10 @@ CWinApp::CWinApp(LPCTSTR appName) {
 }
 
 CWinApp::~CWinApp() {
+  // The templates, and with them their documents, go while the application
+  // is still the one the documents know.
+  m_pDocManager.reset();
+  m_pRecentFileList.reset();
   if (g_app == this) g_app = nullptr;
 }
 

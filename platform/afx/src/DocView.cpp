@@ -1,19 +1,42 @@
 // Documents and views.
 #include <algorithm>
 
+#include "AfxApp.h"
+#include "AfxDocTemplate.h"
 #include "AfxDocView.h"
+#include "AfxFrameWnd.h"
+#include "NativePath.h"
 
 IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+  ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
+  ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
 END_MESSAGE_MAP()
 
 CDocument::~CDocument() {
   for (CView* view : m_viewList) view->m_pDocument = nullptr;
+  if (m_pDocTemplate) m_pDocTemplate->RemoveDocument(this);
 }
 
-void CDocument::SetTitle(LPCTSTR title) { m_strTitle = title; }
-void CDocument::SetPathName(LPCTSTR path) { m_strPathName = path; }
+void CDocument::SetTitle(LPCTSTR title) {
+  m_strTitle = title;
+  // Every frame showing the document writes the new title into its caption.
+  std::list<CFrameWnd*> frames;
+  for (CView* view : m_viewList)
+    if (CFrameWnd* frame = view->GetParentFrame();
+        frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+      frames.push_back(frame);
+  for (CFrameWnd* frame : frames) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CDocument::SetPathName(LPCTSTR path, BOOL addToMRU) {
+  m_strPathName = afx_detail::absolutePath(CString(path));
+  SetTitle(afx_detail::displayPath(afx_detail::fileNameOf(m_strPathName)));
+  if (addToMRU)
+    if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
+}
 
 void CDocument::AddView(CView* view) {
   if (!view || std::find(m_viewList.begin(), m_viewList.end(), view) != m_viewList.end()) return;
@@ -36,6 +59,7 @@ void CDocument::UpdateAllViews(CView* sender) {
 BOOL CDocument::OnNewDocument() {
   DeleteContents();
   m_strPathName.Empty();
+  forgetFile();
   SetModifiedFlag(FALSE);
   return TRUE;
 }

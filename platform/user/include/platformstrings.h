@@ -47,6 +47,13 @@
 #define AFX_IDP_FILE_LOCKING 61836
 #define AFX_IDP_FILE_DISKFULL 61837
 #define AFX_IDP_FILE_EOF 61838
+// Folders, pipes and devices are never opened as documents: reading a pipe
+// or a device could block for ever, and neither holds a document.
+#define QV_IDP_FILE_NOT_REGULAR 61839
+#define QV_IDP_FILE_IS_FOLDER 61840        // a save that names a folder
+#define QV_IDP_FILE_NAME_TOO_LONG 61841
+// The recent-file list's place-holder text, when the menu does not give it.
+#define QV_IDS_RECENT_FILE 61842
 
 // ---- archive errors (%1: the file's name) -------------------------------------------
 #define AFX_IDP_ARCH_NONE 61856

@@ -3,16 +3,31 @@
 
 #include "WindowRecord.h"
 #include "WindowWidget.h"
+#include "dialoghooks.h"
 
 using namespace user;
 
+namespace {
+QvMessageBoxHook& messageBoxHook() {
+  static QvMessageBoxHook hook;
+  return hook;
+}
+}  // namespace
+
+QvMessageBoxHook QvSetMessageBoxHook(QvMessageBoxHook hook) {
+  QvMessageBoxHook previous = std::move(messageBoxHook());
+  messageBoxHook() = std::move(hook);
+  return previous;
+}
+
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+  const std::u16string t = toU16(text);
+  const std::u16string c = toU16(caption);
+  if (messageBoxHook()) return messageBoxHook()({owner, t, c, type});
   if (!QvHostIsInitialized()) return 0;
   WindowRecord* rec = findWindow(owner);
   QWidget* parent = rec ? rec->widget.data() : nullptr;
   QMessageBox box(parent);
-  const std::u16string t = toU16(text);
-  const std::u16string c = toU16(caption);
   box.setText(QString::fromUtf16(t.c_str(), static_cast<qsizetype>(t.size())));
   box.setWindowTitle(QString::fromUtf16(c.c_str(), static_cast<qsizetype>(c.size())));
   switch (type & 0xF0) {

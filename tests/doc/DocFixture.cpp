@@ -11,7 +11,15 @@
 #include "NativePath.h"
 
 namespace {
-class TestApp : public CWinApp {};
+// Binds New and Open to the platform's handlers, as the program's own
+// application class does.
+class TestApp : public CWinApp {
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+  ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+  ON_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+END_MESSAGE_MAP()
 TestApp g_app;
 }  // namespace
 
@@ -52,6 +60,19 @@ ScratchDir::~ScratchDir() {
     if (!it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
   ::chmod(m_path.c_str(), 0700);
   std::filesystem::remove_all(m_path, ec);
+}
+
+Unprivileged::Unprivileged(const ScratchDir& dir) {
+  if (::geteuid() != 0) return;
+  ::chmod(dir.path().c_str(), 0777);
+  m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+  EXPECT_TRUE(m_switched);
+}
+
+Unprivileged::~Unprivileged() {
+  if (!m_switched) return;
+  EXPECT_EQ(::seteuid(0), 0);
+  EXPECT_EQ(::setegid(0), 0);
 }
 
 CString pathOf(const std::string& bytes) { return afx_detail::pathFromNative(bytes); }

@@ -46,6 +46,18 @@ class ScratchDir {
   std::string m_path;
 };
 
+// Permissions mean nothing to root: a test run as root checks them as the
+// user "nobody" while this object lives, with the scratch folder opened to
+// everyone. For anyone else it does nothing.
+class Unprivileged {
+ public:
+  explicit Unprivileged(const ScratchDir& dir);
+  ~Unprivileged();
+
+ private:
+  bool m_switched = false;
+};
+
 // UTF-8 bytes of a file name as the class library holds them (escaped bytes
 // for invalid UTF-8 included).
 CString pathOf(const std::string& bytes);

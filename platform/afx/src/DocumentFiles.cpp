@@ -1,5 +1,6 @@
 // A document's files: opening, saving, the Save and Save As commands, and
 // reporting what went wrong.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,7 +149,7 @@ BOOL CDocument::DoFileSave() {
   // A changed document whose file may not be written goes to another name.
   struct stat st {};
   if (!holdsFileOf(m_strPathName) && statOf(m_strPathName, st) &&
-      ::access(nativePath(m_strPathName).c_str(), W_OK) != 0)
+      ::faccessat(AT_FDCWD, nativePath(m_strPathName).c_str(), W_OK, AT_EACCESS) != 0)
     return DoSave(nullptr);
   return DoSave(m_strPathName);
 }

@@ -84,7 +84,7 @@ int causeOfCreateFailure(const std::string& path) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return errno == ENOENT ? CFileException::badPath : CFileException::OsErrorToException(errno);
   if (!S_ISDIR(st.st_mode)) return CFileException::badPath;
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return CFileException::OsErrorToException(errno);
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return CFileException::OsErrorToException(errno);
   struct statvfs vfs {};
   if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_bavail == 0 || vfs.f_favail == 0)) return CFileException::diskFull;
   return CFileException::genericException;
@@ -210,7 +210,7 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     if (!S_ISREG(st.st_mode)) return fail(CFileException::notRegularFile, 0);
     // A file its owner made read-only is not replaced behind their back,
     // even where the folder would allow it.
-    if (::access(target.c_str(), W_OK) != 0) return fail(CFileException::OsErrorToException(errno), errno);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(CFileException::OsErrorToException(errno), errno);
   } else if (errno != ENOENT) {
     return fail(CFileException::OsErrorToException(errno), errno);
   }

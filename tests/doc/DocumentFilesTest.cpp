@@ -1,0 +1,348 @@
+// Opening and saving files: any readable file gives the same empty
+// document, saving never empties the file the document came from, and
+// every bad input is reported by name with the document left as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "AfxFileTesting.h"
+#include "DocFixture.h"
+#include "NativePath.h"
+
+namespace {
+
+struct stat statOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+std::string lastBoxText(const Prompts& p) {
+  return p.boxes.empty() ? std::string() : utf8(CString(p.boxes.back().text.c_str()));
+}
+
+TEST_F(DocTest, AnyReadableFileOpensAsTheSameEmptyDocument) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  std::string arbitrary;
+  for (int i = 0; i < 4096; ++i) arbitrary += static_cast<char>((i * 131 + 7) & 0xFF);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"empty", ""}, {"notes.txt", "첫 줄\nsecond line\n"}, {"blob.bin", arbitrary}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    writeBytes(path, c.bytes);
+    prompts.dialogAnswers = {path};
+    command(ID_FILE_OPEN);
+    ASSERT_EQ(prompts.dialogs.size(), 1u);
+    EXPECT_FALSE(prompts.dialogs[0].save);
+    EXPECT_EQ(utf8(CString(prompts.dialogs[0].title.c_str())), "열기");
+    EXPECT_EQ(utf8(CString(prompts.dialogs[0].filter.c_str())), "모든 파일 (*)");
+    prompts.dialogs.clear();
+
+    EXPECT_EQ(tmpl()->GetOnlyDocument(), doc);
+    EXPECT_EQ(utf8(doc->GetTitle()), c.name);
+    EXPECT_EQ(utf8(doc->GetPathName()), path);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(utf8(caption()), std::string(c.name) + " - Quorvane");
+    EXPECT_EQ(utf8((*app->m_pRecentFileList)[0]), path);
+    EXPECT_EQ(readBytes(path), c.bytes);
+  }
+  EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+}
+
+TEST_F(DocTest, SaveAsOfUntitledWritesZeroBytesAndRetitles) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string target = dir.file("새 문서");
+  prompts.dialogAnswers = {target};
+  command(ID_FILE_SAVE_AS);
+  ASSERT_EQ(prompts.dialogs.size(), 1u);
+  const QvFileDialogRequest& r = prompts.dialogs[0];
+  EXPECT_TRUE(r.save);
+  EXPECT_EQ(utf8(CString(r.title.c_str())), "다른 이름으로 저장");
+  EXPECT_EQ(utf8(CString(r.proposedName.c_str())), "제목 없음");
+  EXPECT_EQ(utf8(CString(r.filter.c_str())), "모든 파일 (*)");
+
+  const struct stat st = statOf(target);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  EXPECT_EQ(utf8(doc->GetTitle()), "새 문서");
+  EXPECT_EQ(utf8(doc->GetPathName()), target);
+  EXPECT_EQ(utf8(caption()), "새 문서 - Quorvane");
+  EXPECT_EQ(utf8((*app->m_pRecentFileList)[0]), target);
+  EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+}
+
+TEST_F(DocTest, SaveOfUntitledBehavesAsSaveAs) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string target = dir.file("saved");
+  prompts.dialogAnswers = {target};
+  command(ID_FILE_SAVE);
+  ASSERT_EQ(prompts.dialogs.size(), 1u);
+  EXPECT_TRUE(prompts.dialogs[0].save);
+  EXPECT_EQ(statOf(target).st_size, 0);
+  EXPECT_EQ(utf8(doc->GetPathName()), target);
+}
+
+TEST_F(DocTest, SavingLeavesTheOpenedFileUntouched) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string path = dir.file("keep.bin");
+  const std::string bytes = std::string("\x00\x01\xfe\xff precious", 13);
+  writeBytes(path, bytes);
+  ::chmod(path.c_str(), 0640);
+  ASSERT_EQ(::symlink("keep.bin", dir.file("alias").c_str()), 0);
+  const struct stat before = statOf(path);
+  ASSERT_NE(app->OpenDocumentFile(pathOf(path)), nullptr);
+
+  command(ID_FILE_SAVE);                  // Save
+  prompts.dialogAnswers = {path};         // Save As onto the same file
+  command(ID_FILE_SAVE_AS);
+  prompts.dialogAnswers = {dir.file("alias")};  // and onto another name for it
+  command(ID_FILE_SAVE_AS);
+
+  EXPECT_EQ(readBytes(path), bytes);
+  const struct stat after = statOf(path);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  // Nothing was replaced, so nothing was asked.
+  EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+  EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(DocTest, SaveAsOntoAnotherFileAsksAndKeepsItsPermissions) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string other = dir.file("other.txt");
+  writeBytes(other, "other content");
+  ::chmod(other.c_str(), 0640);
+
+  // No: the file and the document stay as they were.
+  prompts.dialogAnswers = {other};
+  prompts.boxAnswers = {IDNO};
+  command(ID_FILE_SAVE_AS);
+  ASSERT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(lastBoxText(prompts), other + " 파일이 이미 있습니다.\n기존 파일을 바꾸시겠습니까?");
+  EXPECT_EQ(prompts.boxes[0].type & 0x0F, MB_YESNO);
+  EXPECT_EQ(readBytes(other), "other content");
+  EXPECT_EQ(utf8(doc->GetTitle()), "제목 없음");
+
+  // Yes: replaced by the empty document, permissions kept.
+  prompts.dialogAnswers = {other};
+  prompts.boxAnswers = {IDYES};
+  command(ID_FILE_SAVE_AS);
+  EXPECT_EQ(readBytes(other), "");
+  EXPECT_EQ(statOf(other).st_mode & 0777, 0640u);
+  EXPECT_EQ(utf8(doc->GetTitle()), "other.txt");
+}
+
+TEST_F(DocTest, SavingThroughASymbolicLinkReplacesItsTarget) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string target = dir.file("real");
+  const std::string link = dir.file("link");
+  writeBytes(target, "old");
+  ::chmod(target.c_str(), 0604);
+  ASSERT_EQ(::symlink("real", link.c_str()), 0);
+  prompts.dialogAnswers = {link};
+  prompts.boxAnswers = {IDYES};
+  command(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(S_ISLNK(statOf(link).st_mode));
+  EXPECT_EQ(std::filesystem::read_symlink(link).string(), "real");
+  EXPECT_EQ(readBytes(target), "");
+  EXPECT_EQ(statOf(target).st_mode & 0777, 0604u);
+  EXPECT_EQ(utf8(doc->GetPathName()), link);
+}
+
+TEST_F(DocTest, UnusualNamesOpenAndKeepTheirBytes) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    std::string name;   // bytes on disk
+    std::string title;  // as shown
+  } cases[] = {
+      {"with  spaces .txt", "with  spaces .txt"},
+      {"한글 이름.문서", "한글 이름.문서"},
+      {std::string("bad\xff\xfe-utf8"), "bad\uFFFD\uFFFD-utf8"},
+      {"amp&ersand", "amp&ersand"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string path = dir.file(c.name);
+    writeBytes(path, "x");
+    ASSERT_EQ(app->OpenDocumentFile(pathOf(path)), doc);
+    EXPECT_EQ(utf8(doc->GetTitle()), c.title);
+    EXPECT_EQ(afx_detail::nativePath(doc->GetPathName()), path);
+    // Saving it back touches nothing, whatever the name.
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(readBytes(path), "x");
+  }
+  EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+}
+
+TEST_F(DocTest, HugeSparseFileOpensAtOnce) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string path = dir.file("huge");
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 64LL << 30), 0);  // 64 GiB, no blocks
+  ::close(fd);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(app->OpenDocumentFile(pathOf(path)), doc);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(ms.count(), 1000);
+  EXPECT_EQ(utf8(doc->GetTitle()), "huge");
+  command(ID_FILE_SAVE);
+  EXPECT_EQ(statOf(path).st_size, 64LL << 30);
+}
+
+// Opening what cannot be a document: reported by name, nothing changed.
+TEST_F(DocTest, BadFilesToOpenAreReportedAndChangeNothing) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string good = dir.file("good");
+  writeBytes(good, "g");
+  ASSERT_EQ(app->OpenDocumentFile(pathOf(good)), doc);
+
+  const std::string locked = dir.file("locked");
+  writeBytes(locked, "secret");
+  ::chmod(locked.c_str(), 0000);
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.file("folder");
+  std::filesystem::create_directory(folder);
+  const std::string vanishing = dir.file("vanishing");
+  const std::string longName = dir.file(std::string(300, 'n'));
+
+  const struct {
+    const char* what;
+    std::string path;
+    std::string reason;  // part of the message
+    bool viaDialog;
+  } cases[] = {
+      {"missing", dir.file("missing"), " 파일이 없습니다.", false},
+      {"folder", folder, "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
+      {"no read permission", locked, " 파일에 접근할 권한이 없습니다.", false},
+      {"named pipe", fifo, "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
+      {"device", "/dev/zero", "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
+      {"terminal", "/dev/tty", "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
+      {"deleted after the dialog", vanishing, " 파일이 없습니다.", true},
+      {"name too long", longName, " 파일의 이름이 너무 깁니다.", false},
+      {"below a file", good + "/inside", "의 경로가 올바르지 않습니다.", false},
+  };
+  Unprivileged guard(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.path == "/dev/tty" && !std::filesystem::exists("/dev/tty")) continue;
+    prompts.boxes.clear();
+    if (c.viaDialog) {
+      writeBytes(vanishing, "v");
+      prompts.dialogAnswers = {c.path};
+      prompts.afterDialog = [&] { std::filesystem::remove(vanishing); };
+      command(ID_FILE_OPEN);
+      prompts.afterDialog = nullptr;
+    } else {
+      EXPECT_EQ(app->OpenDocumentFile(pathOf(c.path)), nullptr);
+    }
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(lastBoxText(prompts), c.path + c.reason);
+    EXPECT_EQ(tmpl()->GetOnlyDocument(), doc);
+    EXPECT_EQ(utf8(doc->GetPathName()), good);
+    EXPECT_EQ(utf8(doc->GetTitle()), "good");
+    EXPECT_EQ(utf8(caption()), "good - Quorvane");
+    EXPECT_EQ(app->m_pRecentFileList->GetCount(), 1);
+    EXPECT_EQ(view()->GetDocument(), doc);
+  }
+}
+
+// Saving where it cannot be done: reported by name, the old file intact,
+// the document keeps its name.
+TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string roFolder = dir.file("readonly");
+  std::filesystem::create_directory(roFolder);
+  writeBytes(roFolder + "/existing", "kept");
+  ::chmod((roFolder + "/existing").c_str(), 0666);  // only the folder forbids
+  ::chmod(roFolder.c_str(), 0555);
+  const std::string folder = dir.file("folder");
+  std::filesystem::create_directory(folder);
+  const std::string plain = dir.file("plain");
+  writeBytes(plain, "plain");
+  const std::string roFile = dir.file("readonly-file");
+  writeBytes(roFile, "mine");
+  ::chmod(roFile.c_str(), 0444);
+  const std::string full = dir.file("fills-the-disk");
+  writeBytes(full, "before");
+  ::chmod(full.c_str(), 0666);
+
+  const struct {
+    const char* what;
+    std::string path;
+    std::string reason;
+    LONG fault;
+  } cases[] = {
+      {"folder without write permission", roFolder + "/new", " 파일에 접근할 권한이 없습니다.", 0},
+      {"replace in that folder", roFolder + "/existing", " 파일에 접근할 권한이 없습니다.", 0},
+      {"target is a folder", folder, "은(는) 폴더입니다. 폴더 이름으로는 문서를 저장할 수 없습니다.", 0},
+      {"read-only file", roFile, " 파일에 접근할 권한이 없습니다.", 0},
+      {"name too long", dir.file(std::string(300, 'n')), " 파일의 이름이 너무 깁니다.", 0},
+      {"folder is a file", plain + "/x", "의 경로가 올바르지 않습니다.", 0},
+      {"missing folder", dir.file("nowhere/x"), "의 경로가 올바르지 않습니다.", 0},
+      {"disk full", full, "", ENOSPC},
+  };
+  Unprivileged guard(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompts.boxes.clear();
+    std::error_code ec;
+    const bool existed = std::filesystem::is_regular_file(c.path, ec);
+    const std::string before = existed ? readBytes(c.path) : std::string();
+    AfxSetFileCommitFaultForTesting(c.fault);
+    prompts.dialogAnswers = {c.path};
+    prompts.boxAnswers = {IDYES};  // to a replace question, if one comes
+    command(ID_FILE_SAVE_AS);
+    AfxSetFileCommitFaultForTesting(0);
+    ASSERT_FALSE(prompts.boxes.empty());
+    const std::string msg = lastBoxText(prompts);
+    if (c.fault == ENOSPC)
+      EXPECT_EQ(msg, "디스크 공간이 모자라 " + c.path + " 파일을 저장할 수 없습니다.");
+    else
+      EXPECT_EQ(msg, c.path + c.reason);
+    if (existed) EXPECT_EQ(readBytes(c.path), before);
+    EXPECT_EQ(utf8(doc->GetTitle()), "제목 없음");
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    EXPECT_EQ(app->m_pRecentFileList->GetCount(), 0);
+  }
+  // No temporary file was left behind anywhere.
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  EXPECT_FALSE(std::filesystem::exists(roFolder + "/new"));
+}
+
+TEST_F(DocTest, CancelledDialogsChangeNothing) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  prompts.dialogAnswers = {std::nullopt};
+  command(ID_FILE_OPEN);
+  prompts.dialogAnswers = {std::nullopt};
+  command(ID_FILE_SAVE_AS);
+  EXPECT_EQ(prompts.dialogs.size(), 2u);
+  EXPECT_TRUE(prompts.boxes.empty());
+  EXPECT_EQ(utf8(doc->GetTitle()), "제목 없음");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace

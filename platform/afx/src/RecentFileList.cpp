@@ -1,6 +1,7 @@
 // The recent-file list and its entries in the File menu.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "AfxApp.h"
 #include "AfxMenu.h"
@@ -74,27 +75,33 @@ BOOL CRecentFileList::GetDisplayName(CString& name, int index) const {
 
   const auto max = static_cast<std::size_t>(m_nMaxDisplayLength);
   if (path.size() > max) {
-    // Folders go from the middle, the first one (or "~") and the file's
-    // name stay: "/home/…/deep/name".
+    // Folders go from the middle; the first folder (or "~"), as many of the
+    // last folders as fit and the file's name stay: "/home/…/deep/name".
+    // When even the first folder is too long, only the root stays.
     const std::size_t lastSlash = path.rfind(u'/');
     const std::u16string fileName = path.substr(lastSlash + 1);
+    auto shorten = [&](const std::u16string& head) -> std::optional<std::u16string> {
+      std::u16string tail = path.substr(lastSlash);  // "/name"
+      for (std::size_t cut = lastSlash; cut > head.size();) {
+        const std::size_t prev = path.rfind(u'/', cut - 1);
+        if (prev == std::u16string::npos || prev + 1 < head.size()) break;
+        const std::u16string candidate = path.substr(prev);
+        if (head.size() + 1 + candidate.size() > max) break;
+        tail = candidate;
+        cut = prev;
+      }
+      if (head.size() + 1 + tail.size() > max) return std::nullopt;
+      return head + kEllipsis + tail;
+    };
     const std::size_t firstEnd = path.find(u'/', path[0] == u'/' ? 1 : 0);
-    const std::u16string head = path.substr(0, std::min(firstEnd, lastSlash) + 1);
-    std::u16string tail = path.substr(lastSlash);  // "/name"
-    std::size_t cut = lastSlash;
-    // Take back whole folders from the right while they fit.
-    while (true) {
-      const std::size_t prev = cut == 0 ? std::u16string::npos : path.rfind(u'/', cut - 1);
-      if (prev == std::u16string::npos || prev < head.size() - 1) break;
-      std::u16string candidate = path.substr(prev, lastSlash - prev) + path.substr(lastSlash);
-      if (head.size() + 1 + candidate.size() > max) break;
-      tail = candidate;
-      cut = prev;
-    }
-    if (head.size() + 1 + tail.size() <= max)
-      path = head + kEllipsis + tail;
+    const std::u16string firstFolder = path.substr(0, std::min(firstEnd, lastSlash) + 1);
+    const std::u16string root = path[0] == u'/' ? u"/" : path[0] == u'~' ? u"~/" : u"";
+    if (auto s1 = lastSlash > firstFolder.size() - 1 ? shorten(firstFolder) : std::nullopt)
+      path = *s1;
+    else if (auto s2 = shorten(root))
+      path = *s2;
     else
-      path = cutMiddle(fileName, max);  // never less than the name, cut if it alone is too long
+      path = cutMiddle(fileName, max);  // the name alone, cut if even it is too long
   }
   const std::u16string shown = doubleAmpersands(path);
   name = CString(shown.c_str(), static_cast<int>(shown.size()));

@@ -62,21 +62,6 @@ bool componentTooLong(const std::string& path) {
   return false;
 }
 
-// Follows a chain of symbolic links to the name that is finally written, so
-// that saving through a link replaces its target and keeps the link.
-std::string followLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n < 0) return path;
-    target.resize(static_cast<std::size_t>(n));
-    path = (!target.empty() && target[0] == '/') ? target : parentOf(path) + "/" + target;
-  }
-  return path;
-}
-
 // Why a file could not be created in the folder of `path`, found by asking
 // the system about that folder; the save file itself reports no errno.
 int causeOfCreateFailure(const std::string& path) {
@@ -199,7 +184,9 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
 
   if (access != modeWrite || !(openFlags & modeCreate) || (openFlags & modeNoTruncate))
     return fail(CFileException::genericException, EINVAL);
-  const std::string target = followLinks(native);
+  // Stat and the save file both follow symbolic links: a link stays a
+  // link and its target is what gets replaced.
+  const std::string& target = native;
   // Qt takes file names as text; a name it cannot give back byte for byte
   // would be written somewhere else.
   const QString qname = QFile::decodeName(QByteArray(target.data(), static_cast<qsizetype>(target.size())));
@@ -214,10 +201,9 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   } else if (errno != ENOENT) {
     return fail(CFileException::OsErrorToException(errno), errno);
   }
+  // The save file gives the new file the permissions of the one it replaces.
   auto save = std::make_unique<QSaveFile>(qname);
   if (!save->open(QIODevice::WriteOnly)) return fail(causeOfCreateFailure(target), 0);
-  if (::stat(target.c_str(), &st) == 0)
-    save->setPermissions(QFile::permissions(qname));  // the replaced file's permissions stay
   m_impl = std::make_unique<Impl>();
   m_impl->save = std::move(save);
   m_impl->writtenPath = target;

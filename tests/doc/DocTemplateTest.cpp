@@ -133,6 +133,21 @@ TEST_F(DocTest, FailedFrameCreationReportsAndDiscardsTheDocument) {
   EXPECT_EQ(app->m_pMainWnd, nullptr);
 }
 
+TEST_F(DocTest, TheManagerDeletesItsTemplatesAndTheirDocument) {
+  auto* t = new CSingleDocTemplate(128, RUNTIME_CLASS(CCountedDoc), RUNTIME_CLASS(CFrameWnd),
+                                   RUNTIME_CLASS(CQuorvaneView));
+  app->AddDocTemplate(t);
+  ASSERT_NE(t->OpenDocumentFile(nullptr), nullptr);
+  EXPECT_EQ(CCountedDoc::alive, 1);
+  // The window outlives the document here: its view lets go of it.
+  app->m_pDocManager.reset();
+  EXPECT_EQ(CCountedDoc::alive, 0);
+  ASSERT_NE(view(), nullptr);
+  EXPECT_EQ(view()->GetDocument(), nullptr);
+  frame()->DestroyWindow();
+  EXPECT_EQ(app->m_pMainWnd, nullptr);
+}
+
 TEST_F(DocTest, DocumentClassIsDynamicAndNeverStored) {
   const CRuntimeClass* c = RUNTIME_CLASS(CQuorvaneDoc);
   EXPECT_EQ(c->m_wSchema, 0xFFFFu);

@@ -302,6 +302,9 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
       {"folder is a file", plain + "/x", "의 경로가 올바르지 않습니다.", 0},
       {"missing folder", dir.file("nowhere/x"), "의 경로가 올바르지 않습니다.", 0},
       {"disk full", full, "", ENOSPC},
+      // Qt's save file takes names as text and cannot write this one; it
+      // is refused rather than written under another name.
+      {"invalid UTF-8", dir.file("bad\xff"), "의 경로가 올바르지 않습니다.", 0},
   };
   Unprivileged guard(dir);
   for (const auto& c : cases) {
@@ -317,10 +320,11 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
     AfxSetFileCommitFaultForTesting(0);
     ASSERT_FALSE(prompts.boxes.empty());
     const std::string msg = lastBoxText(prompts);
+    const std::string shown = utf8(afx_detail::displayPath(pathOf(c.path)));
     if (c.fault == ENOSPC)
-      EXPECT_EQ(msg, "디스크 공간이 모자라 " + c.path + " 파일을 저장할 수 없습니다.");
+      EXPECT_EQ(msg, "디스크 공간이 모자라 " + shown + " 파일을 저장할 수 없습니다.");
     else
-      EXPECT_EQ(msg, c.path + c.reason);
+      EXPECT_EQ(msg, shown + c.reason);
     if (existed) EXPECT_EQ(readBytes(c.path), before);
     EXPECT_EQ(utf8(doc->GetTitle()), "제목 없음");
     EXPECT_TRUE(doc->GetPathName().IsEmpty());
@@ -330,6 +334,7 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   EXPECT_FALSE(std::filesystem::exists(roFolder + "/new"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("bad\xff")));
 }
 
 TEST_F(DocTest, CancelledDialogsChangeNothing) {

@@ -42,6 +42,9 @@ TEST_F(DocTest, AnyReadableFileOpensAsTheSameEmptyDocument) {
     EXPECT_FALSE(prompts.dialogs[0].save);
     EXPECT_EQ(utf8(CString(prompts.dialogs[0].title.c_str())), "열기");
     EXPECT_EQ(utf8(CString(prompts.dialogs[0].filter.c_str())), "모든 파일 (*)");
+    // After the first file, the dialog starts in the folder of the open one.
+    EXPECT_EQ(utf8(CString(prompts.dialogs[0].directory.c_str())), &c == &cases[0] ? "" : dir.path());
+    EXPECT_TRUE(prompts.dialogs[0].proposedName.empty());
     prompts.dialogs.clear();
 
     EXPECT_EQ(tmpl()->GetOnlyDocument(), doc);

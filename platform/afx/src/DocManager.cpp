@@ -30,7 +30,12 @@ void CDocManager::OnFileNew() {
 }
 
 void CDocManager::OnFileOpen() {
+  // The dialog starts in the folder of the document now open, if any.
   CString name;
+  for (const auto& t : m_templates)
+    for (CDocument* doc : t->GetDocuments())
+      if (name.IsEmpty() && !doc->GetPathName().IsEmpty())
+        name = afx_detail::folderOf(doc->GetPathName()) + u"/";
   if (!DoPromptFileName(name, AFX_IDS_OPENFILE, 0, TRUE, nullptr)) return;
   if (CWinApp* app = AfxGetApp())
     app->OpenDocumentFile(name);

@@ -232,28 +232,37 @@ TEST_F(DocTest, BadFilesToOpenAreReportedAndChangeNothing) {
   const struct {
     const char* what;
     std::string path;
-    std::string reason;  // part of the message
-    bool viaDialog;
+    std::string reason;  // the message after the name
+    // Chosen in the open dialog and then changed behind its back, or null
+    // for a name handed to OpenDocumentFile.
+    std::function<void()> afterDialog;
   } cases[] = {
-      {"missing", dir.file("missing"), " 파일이 없습니다.", false},
-      {"folder", folder, "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
-      {"no read permission", locked, " 파일에 접근할 권한이 없습니다.", false},
-      {"named pipe", fifo, "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
-      {"device", "/dev/zero", "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
-      {"terminal", "/dev/tty", "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", false},
-      {"deleted after the dialog", vanishing, " 파일이 없습니다.", true},
-      {"name too long", longName, " 파일의 이름이 너무 깁니다.", false},
-      {"below a file", good + "/inside", "의 경로가 올바르지 않습니다.", false},
+      {"missing", dir.file("missing"), " 파일이 없습니다.", nullptr},
+      {"folder", folder, "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", nullptr},
+      {"no read permission", locked, " 파일에 접근할 권한이 없습니다.", nullptr},
+      {"named pipe", fifo, "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", nullptr},
+      {"device", "/dev/zero", "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", nullptr},
+      {"terminal", "/dev/tty", "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.", nullptr},
+      {"deleted after the dialog", vanishing, " 파일이 없습니다.",
+       [&] { std::filesystem::remove(vanishing); }},
+      {"made a pipe after the dialog", vanishing, "은(는) 일반 파일이 아니어서 문서로 열 수 없습니다.",
+       [&] {
+         std::filesystem::remove(vanishing);
+         ::mkfifo(vanishing.c_str(), 0600);
+       }},
+      {"name too long", longName, " 파일의 이름이 너무 깁니다.", nullptr},
+      {"below a file", good + "/inside", "의 경로가 올바르지 않습니다.", nullptr},
   };
   Unprivileged guard(dir);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.path == "/dev/tty" && !std::filesystem::exists("/dev/tty")) continue;
     prompts.boxes.clear();
-    if (c.viaDialog) {
+    if (c.afterDialog) {
+      std::filesystem::remove(vanishing);
       writeBytes(vanishing, "v");
       prompts.dialogAnswers = {c.path};
-      prompts.afterDialog = [&] { std::filesystem::remove(vanishing); };
+      prompts.afterDialog = c.afterDialog;
       command(ID_FILE_OPEN);
       prompts.afterDialog = nullptr;
     } else {

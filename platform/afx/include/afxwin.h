@@ -11,4 +11,6 @@
 #include "AfxDocView.h"
 #include "AfxFrameWnd.h"
 #include "AfxRes.h"
+#include "AfxCmdLine.h"
+#include "AfxDialog.h"
 #include "AfxApp.h"

@@ -77,9 +77,11 @@ void ProfileStore::load() {
   if (file.status() == QSettings::FormatError)
     reportOnce(m_readReported, QStringLiteral("settings file %1 is damaged; keeping what could be read").arg(m_path));
   for (const QString& group : file.childGroups()) {
+    if (group.isEmpty()) continue;  // left by damage; no section has no name
     file.beginGroup(group);
     auto& section = m_values[group];
     for (const QString& key : file.childKeys()) {
+      if (key.isEmpty()) continue;
       const QVariant v = file.value(key);
       // A hand-edited value with commas reads as a list; keep its text.
       section[key] = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();

@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QSettings>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -30,6 +34,34 @@ class ProfileApp : public CWinApp {
 QString settingsFile(const TempHome& home) {
   return home.config() + QStringLiteral("/") + QString::fromUtf16(kKey) + QStringLiteral("/Quorvane.ini");
 }
+
+// Ends the test binary when a case blocks (a file read that never ends),
+// so that the hang shows as a failure at once instead of a stuck run.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds) : m_thread([this, seconds] {
+    std::unique_lock lock(m_mutex);
+    if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+      std::fprintf(stderr, "FAILED: %s still running after %d s\n",
+                   testing::UnitTest::GetInstance()->current_test_info()->name(), seconds);
+      std::_Exit(1);
+    }
+  }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_done = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  bool m_done = false;
+  std::thread m_thread;
+};
 
 int lineCount(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
@@ -103,6 +135,7 @@ TEST_P(ProfileStoreBadFile, ReadsAsEmptyReportsOnceAndNeverStops) {
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
   GetParam().make(path);
 
+  Watchdog watchdog(20);
   testing::internal::CaptureStderr();
   bool written = false;
   {
@@ -258,7 +291,7 @@ TEST(ProfileStore, ConcurrentWritersNeverLeaveAMixedOrPartialFile) {
   EXPECT_EQ(bad, 0) << firstBad.toStdString();
   // No temporary files are left behind.
   const QStringList left = QDir(home.config() + QStringLiteral("/K")).entryList(QDir::Files | QDir::Hidden);
-  EXPECT_EQ(left, QStringList{QStringLiteral("App.ini")});
+  EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "App.ini");
 }
 
 }  // namespace

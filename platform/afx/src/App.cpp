@@ -96,6 +96,7 @@ int AfxWinMain(int argc, char** argv) {
   if (!app->InitInstance()) {
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
     app->ExitInstance();
+    QvStopWatchingQuitSignals();
     QvShutdownHost();
     // A start that did not happen is never reported as success.
     return app->m_nExitCode != 0 ? app->m_nExitCode : 1;
@@ -103,6 +104,7 @@ int AfxWinMain(int argc, char** argv) {
   const int code = app->Run();
   // Windows and the Qt application go now, while the rest of the program is
   // still alive, not in the static destructors after main.
+  QvStopWatchingQuitSignals();
   QvShutdownHost();
   return code;
 }

@@ -1,8 +1,10 @@
 #include "app/QuorvaneApp.h"
 
+#include "app/AboutDlg.h"
 #include "view/QuorvaneView.h"
 
 BEGIN_MESSAGE_MAP(CQuorvaneApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, &CQuorvaneApp::OnAbout)
 END_MESSAGE_MAP()
 
 CQuorvaneApp theApp;
@@ -27,4 +29,9 @@ BOOL CQuorvaneApp::InitInstance() {
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
   return TRUE;
+}
+
+void CQuorvaneApp::OnAbout() {
+  CAboutDlg aboutDlg;
+  aboutDlg.DoModal();
 }

@@ -12,6 +12,8 @@ class CQuorvaneApp : public CWinApp {
 
   BOOL InitInstance() override;
 
+  afx_msg void OnAbout();
+
  private:
   // Until the document template exists, the frame shows its view over a
   // plain document.

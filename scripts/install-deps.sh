@@ -10,6 +10,7 @@ packages=(
   binutils-mingw-w64-x86-64
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev weston
+  desktop-file-utils
 )
 
 sudo_cmd=()

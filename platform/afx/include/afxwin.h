@@ -15,4 +15,6 @@
 #include "AfxRes.h"
 #include "AfxDocTemplate.h"
 #include "AfxRecentFileList.h"
+#include "AfxCmdLine.h"
+#include "AfxDialog.h"
 #include "AfxApp.h"

@@ -1,13 +1,18 @@
 // The application object and the program's entry.
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "AfxApp.h"
 #include "AfxRes.h"
+#include "ProfileStore.h"
 
 namespace afx_detail {
 void deleteTempGdiObjects();
 void deleteTempDCs();
 void deleteTempWnds();
+void closeOnQuitSignal(int signal);
 }  // namespace afx_detail
 
 namespace {
@@ -49,6 +54,10 @@ int CWinApp::Run() {
 }
 
 int CWinApp::ExitInstance() {
+  // Unregistering asks for the settings to go, not to be written again.
+  if (m_bStdProfileLoaded && (!m_pCmdInfo || m_pCmdInfo->m_nShellCommand != CCommandLineInfo::AppUnregister))
+    SaveStdProfileSettings();
+  m_pCmdInfo = nullptr;  // it lived in InitInstance's frame
   AfxDeleteTempObjects();
   return m_nExitCode;
 }
@@ -61,13 +70,30 @@ BOOL CWinApp::OnIdle(LONG) {
 CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 
+void AfxSettleAppName(CWinApp* app, const char* argv0) {
+  if (!app) return;
+  std::string exe = argv0 ? argv0 : "";
+  if (auto slash = exe.rfind('/'); slash != std::string::npos) exe.erase(0, slash + 1);
+  if (exe.empty()) exe = "quorvane";
+  app->m_strExeName = CString::FromUtf8(exe);
+  app->m_pszExeName = app->m_strExeName.GetString();
+  if (app->m_strAppName.IsEmpty() && !app->m_strAppName.LoadString(AFX_IDS_APP_TITLE))
+    app->m_strAppName = app->m_strExeName;
+  app->m_pszAppName = app->m_strAppName.GetString();
+}
+
 int AfxWinMain(int argc, char** argv) {
   CWinApp* app = AfxGetApp();
   if (!app) {
     std::fprintf(stderr, "quorvane: no application object\n");
     return 1;
   }
+  // --help and --version need no display.
+  if (const int code = AfxHandleInfoSwitches(std::vector<std::string>(argv, argv + argc)); code >= 0) return code;
   if (!QvInitializeHost(argc, argv)) return 1;
+  AfxSettleAppName(app, argc > 0 ? argv[0] : nullptr);
+  app->applyDesktopIdentity();
+  QvWatchQuitSignals(&afx_detail::closeOnQuitSignal);
   QvSetIdleHandler([] {
     if (CWinApp* a = AfxGetApp())
       a->OnIdle(0);
@@ -77,12 +103,15 @@ int AfxWinMain(int argc, char** argv) {
   if (!app->InitInstance()) {
     if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
     app->ExitInstance();
+    QvStopWatchingQuitSignals();
     QvShutdownHost();
-    return 1;
+    // A start that did not happen is never reported as success.
+    return app->m_nExitCode != 0 ? app->m_nExitCode : 1;
   }
   const int code = app->Run();
   // Windows and the Qt application go now, while the rest of the program is
   // still alive, not in the static destructors after main.
+  QvStopWatchingQuitSignals();
   QvShutdownHost();
   return code;
 }

@@ -261,3 +261,14 @@ void QvSetIdleHandler(void (*handler)());
 // The process's command-line arguments after the host removed its own.
 int QvArgumentCount();
 const char* QvArgument(int index);
+// The same arguments as the bytes the process was given (Qt's own options
+// taken out), without any decoding: file names need not be valid text.
+int QvRawArgumentCount();
+const char* QvRawArgument(int index);
+
+// SIGTERM, SIGINT and SIGHUP call onQuit(signal) from the event loop (never
+// from the signal handler). Until QvQuitSignalHandled, a further signal ends
+// the process at once. Needs the host.
+BOOL QvWatchQuitSignals(void (*onQuit)(int signal));
+void QvQuitSignalHandled();
+void QvStopWatchingQuitSignals();

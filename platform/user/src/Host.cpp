@@ -157,3 +157,14 @@ const char* QvArgument(int index) {
   cache[static_cast<std::size_t>(index)] = list[index].toStdString();
   return cache[static_cast<std::size_t>(index)].c_str();
 }
+
+int QvRawArgumentCount() {
+  Host& h = host();
+  return h.app ? h.argc : 0;
+}
+
+const char* QvRawArgument(int index) {
+  Host& h = host();
+  if (!h.app || index < 0 || index >= h.argc) return nullptr;
+  return h.argv[static_cast<std::size_t>(index)];
+}

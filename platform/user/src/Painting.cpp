@@ -15,14 +15,12 @@ RECT clientRect(HWND wnd) {
   return r;
 }
 
-QRect toQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
 // Asks Qt to show part of the surface again without treating it as a
 // repaint the system requested.
 void present(WindowRecord& rec, const RECT& area) {
   if (rectIsEmpty(area) || !rec.widget) return;
   rec.selfUpdate = rectUnion(rec.selfUpdate, area);
-  rec.widget->update(toQRect(area));
+  rec.widget->update(toLogicalRect(area, rec.widget->devicePixelRatioF()));
 }
 
 }  // namespace
@@ -113,7 +111,7 @@ BOOL UpdateWindow(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec) return FALSE;
   if (!rectIsEmpty(rec->invalid) && rec->widget && rec->widget->isVisible())
-    rec->widget->repaint(toQRect(rec->invalid));
+    rec->widget->repaint(toLogicalRect(rec->invalid, rec->widget->devicePixelRatioF()));
   return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "WindowRecord.h"
 
+#include <QtMath>
+
 #include <QTimer>
 #include <algorithm>
 #include <unordered_map>
@@ -81,12 +83,30 @@ bool rectContains(const RECT& outer, const RECT& inner) {
 
 std::u16string toU16(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
+QSize deviceClientSize(const QWidget* widget) {
+  if (!widget) return QSize(0, 0);
+  const qreal ratio = widget->devicePixelRatioF();
+  return QSize(qCeil(widget->width() * ratio), qCeil(widget->height() * ratio));
+}
+
+RECT toDeviceRect(const QRect& logical, qreal ratio) {
+  return RECT{qFloor(logical.left() * ratio), qFloor(logical.top() * ratio),
+              qCeil((logical.left() + logical.width()) * ratio), qCeil((logical.top() + logical.height()) * ratio)};
+}
+
+QRect toLogicalRect(const RECT& device, qreal ratio) {
+  const int left = qFloor(device.left / ratio);
+  const int top = qFloor(device.top / ratio);
+  return QRect(left, top, qCeil(device.right / ratio) - left, qCeil(device.bottom / ratio) - top);
+}
+
 void ensureSurface(WindowRecord& record) {
   int w = 1;
   int h = 1;
   if (record.widget) {
-    w = std::max(1, record.widget->width());
-    h = std::max(1, record.widget->height());
+    const QSize size = deviceClientSize(record.widget);
+    w = std::max(1, size.width());
+    h = std::max(1, size.height());
   }
   int oldW = 0;
   int oldH = 0;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "winuser.h"
 
 class QTimer;
+class QWidget;
 
 namespace user {
 
@@ -73,6 +76,13 @@ bool rectContains(const RECT& outer, const RECT& inner);
 
 // Brings the surface to the widget's current size, keeping what it holds.
 void ensureSurface(WindowRecord& record);
+
+// Client coordinates are device pixels: one unit the program draws is one
+// pixel of the screen at any scale, while Qt sizes widgets (and the chrome
+// around them) in its scaled units. These convert between the two.
+QSize deviceClientSize(const QWidget* widget);
+RECT toDeviceRect(const QRect& logical, qreal ratio);  // rounded outwards
+QRect toLogicalRect(const RECT& device, qreal ratio);  // rounded outwards
 
 // Dispatches a message coming from Qt: catches whatever escapes the window
 // procedure so that it never unwinds through Qt's event handling.

@@ -21,8 +21,8 @@ WindowWidget::WindowWidget(HWND handle, QWidget* parent) : QWidget(parent), m_ha
 void WindowWidget::paintEvent(QPaintEvent* event) {
   WindowRecord* rec = findWindow(m_handle);
   if (!rec) return;
-  const QRect q = event->rect();
-  const RECT asked{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()};
+  const qreal ratio = devicePixelRatioF();
+  const RECT asked = toDeviceRect(event->rect(), ratio);
   // Exposure, resize and first show: the system asks, and such a paint
   // erases first. Our own invalidations have been noted in selfUpdate.
   if (!rectContains(rec->selfUpdate, asked)) {
@@ -45,10 +45,13 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   int stride = 0;
   std::uint32_t* pixels = rec->surface ? GdiBitmapPixels(rec->surface, &w, &h, &stride) : nullptr;
   if (!pixels) return;
-  const QImage image(reinterpret_cast<const uchar*>(pixels), w, h, static_cast<qsizetype>(stride) * 4,
-                     QImage::Format_RGB32);
+  QImage image(reinterpret_cast<const uchar*>(pixels), w, h, static_cast<qsizetype>(stride) * 4,
+               QImage::Format_RGB32);
+  // Surface pixels are device pixels: at the screen's ratio they land 1:1.
+  image.setDevicePixelRatio(ratio);
+  const QRect source(asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
   QPainter painter(this);
-  painter.drawImage(q.topLeft(), image, q);
+  painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), image, source);
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {
@@ -56,7 +59,9 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
   WindowRecord* rec = findWindow(m_handle);
   if (!rec) return;
   ensureSurface(*rec);
-  dispatchFromHost(m_handle, WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(width()), static_cast<WORD>(height()))));
+  const QSize size = deviceClientSize(this);
+  dispatchFromHost(m_handle, WM_SIZE, 0,
+                   static_cast<LPARAM>(MAKELONG(static_cast<WORD>(size.width()), static_cast<WORD>(size.height()))));
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {

@@ -182,9 +182,8 @@ BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL GetClientRect(HWND wnd, LPRECT rect) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || !rect) return FALSE;
-  int w = rec->widget ? rec->widget->width() : 0;
-  int h = rec->widget ? rec->widget->height() : 0;
-  *rect = RECT{0, 0, w, h};
+  const QSize size = deviceClientSize(rec->widget);
+  *rect = RECT{0, 0, size.width(), size.height()};
   return TRUE;
 }
 

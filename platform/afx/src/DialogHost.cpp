@@ -1,0 +1,141 @@
+#include "DialogHost.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include "AfxApp.h"
+#include "AfxDialog.h"
+#include "DialogUnits.h"
+#include "resimages.h"
+
+namespace afx_detail {
+
+namespace {
+
+// Control styles the dialog uses.
+constexpr DWORD kWsVisible = 0x10000000;
+constexpr DWORD kWsDisabled = 0x08000000;
+constexpr DWORD kSsTypeMask = 0x1F;
+constexpr DWORD kSsCenter = 0x01;
+constexpr DWORD kSsRight = 0x02;
+constexpr DWORD kSsIcon = 0x03;
+constexpr DWORD kSsNoPrefix = 0x80;
+constexpr DWORD kBsTypeMask = 0x0F;
+constexpr DWORD kBsDefPushButton = 0x01;
+
+QString toQt(const std::u16string& s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A static's text: "&&" is an ampersand and a single "&" marks a mnemonic,
+// which a label without a partner control cannot use.
+QString staticText(const std::u16string& text, bool noPrefix) {
+  const QString t = toQt(text);
+  if (noPrefix) return t;
+  QString out;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] == QLatin1Char('&')) {
+      if (i + 1 < t.size() && t[i + 1] == QLatin1Char('&')) out += QLatin1Char('&');
+      ++i;
+      if (i < t.size() && t[i] != QLatin1Char('&')) out += t[i];
+      continue;
+    }
+    out += t[i];
+  }
+  return out;
+}
+
+// The icon image of group `id` that best fits `side` device pixels, scaled
+// down when it is larger, as a pixmap of the given device-pixel ratio.
+QPixmap iconPixmap(WORD id, int side, qreal ratio) {
+  const int devicePixels = qMax(1, qRound(side * ratio));
+  auto image = ResLoadIconImage(nullptr, MAKEINTRESOURCE(id), devicePixels, 32);
+  if (!image) return {};
+  QImage picture(image->width, image->height, QImage::Format_ARGB32);
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) picture.setPixel(x, y, image->At(x, y));
+  if (picture.width() > devicePixels || picture.height() > devicePixels)
+    picture = picture.scaled(devicePixels, devicePixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  QPixmap pixmap = QPixmap::fromImage(picture);
+  pixmap.setDevicePixelRatio(ratio);
+  return pixmap;
+}
+
+int g_running = 0;
+
+}  // namespace
+
+int runningModalDialogs() { return g_running; }
+ModalScope::ModalScope() { ++g_running; }
+ModalScope::~ModalScope() { --g_running; }
+
+DialogHost::DialogHost(const ResDialog& dialogTemplate, CDialog& owner, QWidget* parent)
+    : QDialog(parent), m_owner(owner) {
+  build(dialogTemplate);
+}
+
+void DialogHost::build(const ResDialog& t) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint);
+  setWindowTitle(toQt(t.caption));
+  const QFont font = dialogFont(t);
+  setFont(font);
+  const DialogBaseUnits units = dialogBaseUnits(font);
+  const QRect client = dialogUnitsToPixels(units, 0, 0, t.cx, t.cy);
+  setFixedSize(client.size());
+  const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+  const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+
+  for (const ResDialogItem& item : t.items) {
+    const QRect r = dialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
+    QWidget* w = nullptr;
+    const WORD cls = item.windowClass.hasId ? item.windowClass.id : 0;
+    if (cls == kResClassStatic) {
+      auto* label = new QLabel(this);
+      const DWORD kind = item.style & kSsTypeMask;
+      if (kind == kSsIcon) {
+        if (item.text.hasId) label->setPixmap(iconPixmap(item.text.id, qMin(r.width(), r.height()), ratio));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      } else {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(staticText(item.text.name, (item.style & kSsNoPrefix) != 0));
+        label->setAlignment((kind == kSsCenter ? Qt::AlignHCenter : kind == kSsRight ? Qt::AlignRight : Qt::AlignLeft) |
+                            Qt::AlignTop);
+      }
+      w = label;
+    } else if (cls == kResClassButton) {
+      auto* button = new QPushButton(toQt(item.text.name), this);
+      const int id = item.id;
+      button->setDefault((item.style & kBsTypeMask) == kBsDefPushButton);
+      connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
+      w = button;
+    } else {
+      // No other control kinds are needed yet; an empty widget keeps its place.
+      w = new QWidget(this);
+    }
+    w->setProperty("qvControlId", item.id);
+    w->setGeometry(r);
+    w->setEnabled((item.style & kWsDisabled) == 0);
+    w->setVisible((item.style & kWsVisible) != 0);
+  }
+}
+
+QWidget* DialogHost::control(int id) const {
+  for (QObject* child : children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w && w->property("qvControlId").toInt() == id) return w;
+  }
+  return nullptr;
+}
+
+void DialogHost::reject() { command(IDCANCEL); }
+
+void DialogHost::command(int id) {
+  // The dialog's map first (OnOK and OnCancel sit in CDialog's), as a
+  // control's notification would reach it.
+  m_owner.OnCmdMsg(static_cast<UINT>(id), CN_COMMAND, nullptr, nullptr);
+}
+
+}  // namespace afx_detail

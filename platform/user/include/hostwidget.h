@@ -1,0 +1,11 @@
+// The Qt widget behind a window, for class-library code that builds Qt
+// windows of its own (dialogs) over the program's windows. Not for the
+// program itself, which never sees Qt.
+#pragma once
+
+#include "windef.h"
+
+class QWidget;
+
+// The widget of `wnd`'s top-level window, or null for a null or dead handle.
+QWidget* QvTopLevelWidget(HWND wnd);

@@ -1,0 +1,248 @@
+// The command line: what each argument list asks for, and what start-up
+// does with it (a new document, an opened file, or a clean failure with one
+// line of explanation and a non-zero status).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "afxwin.h"
+#include "resources.h"
+
+extern "C" const unsigned char qv_resource_image[];
+extern "C" const std::size_t qv_resource_image_size;
+
+namespace {
+
+using Cmd = decltype(CCommandLineInfo{}.m_nShellCommand);
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;  // without the program
+  Cmd command;
+  const char* fileName;
+  const char* error;  // a part of the reason, or null when the line is usable
+};
+
+class CommandLineParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLineParse, FillsTheRequestOrGivesTheReason) {
+  const ParseCase& c = GetParam();
+  std::vector<std::string> args{"quorvane"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  CCommandLineInfo info;
+  AfxParseCommandLine(info, args);
+  if (c.error) {
+    EXPECT_NE(info.m_strError.ToUtf8().find(c.error), std::string::npos) << info.m_strError.ToUtf8();
+    EXPECT_EQ(info.m_strError.ToUtf8().find('\n'), std::string::npos) << "one line";
+    EXPECT_LT(info.m_strError.GetLength(), 200) << "short, whatever the arguments";
+  } else {
+    EXPECT_TRUE(info.m_strError.IsEmpty()) << info.m_strError.ToUtf8();
+    EXPECT_EQ(info.m_nShellCommand, c.command);
+    EXPECT_EQ(info.m_strFileName.ToUtf8(), c.fileName);
+  }
+}
+
+std::vector<std::string> manyFiles() {
+  std::vector<std::string> v;
+  for (int i = 0; i < 20000; ++i) v.push_back("/tmp/file" + std::to_string(i));
+  return v;
+}
+
+const ParseCase kParseCases[] = {
+    {"Nothing", {}, CCommandLineInfo::FileNew, "", nullptr},
+    {"AbsolutePath", {"/home/user/a.txt"}, CCommandLineInfo::FileOpen, "/home/user/a.txt", nullptr},
+    {"RelativePath", {"a b.txt"}, CCommandLineInfo::FileOpen, "a b.txt", nullptr},
+    {"KoreanName", {"/tmp/그림.qv"}, CCommandLineInfo::FileOpen, "/tmp/그림.qv", nullptr},
+    {"SlashIsNeverASwitch", {"/p"}, CCommandLineInfo::FileOpen, "/p", nullptr},
+    {"LoneDashIsAName", {"-"}, CCommandLineInfo::FileOpen, "-", nullptr},
+    {"DeviceFile", {"/dev/zero"}, CCommandLineInfo::FileOpen, "/dev/zero", nullptr},
+    {"DoubleDashEndsSwitches", {"--", "-p"}, CCommandLineInfo::FileOpen, "-p", nullptr},
+    {"DoubleDashAlone", {"--"}, CCommandLineInfo::FileNew, "", nullptr},
+    {"Print", {"-p", "/tmp/a"}, CCommandLineInfo::FilePrint, "/tmp/a", nullptr},
+    {"PrintLong", {"--print", "/tmp/a"}, CCommandLineInfo::FilePrint, "/tmp/a", nullptr},
+    {"PrintTo", {"--print-to", "/tmp/a", "printer"}, CCommandLineInfo::FilePrintTo, "/tmp/a", nullptr},
+    {"PrintToShort", {"-pt", "/tmp/a", "printer", "driver", "port"}, CCommandLineInfo::FilePrintTo, "/tmp/a",
+     nullptr},
+    {"Register", {"--register"}, CCommandLineInfo::AppRegister, "", nullptr},
+    {"RegServer", {"-regserver"}, CCommandLineInfo::AppRegister, "", nullptr},
+    {"Unregister", {"--unregister"}, CCommandLineInfo::AppUnregister, "", nullptr},
+    {"Dde", {"--dde"}, CCommandLineInfo::FileDDE, "", nullptr},
+    {"UnknownSwitch", {"-x"}, CCommandLineInfo::FileNew, "", "unknown option '-x'"},
+    {"UnknownLongSwitch", {"--frobnicate", "/tmp/a"}, CCommandLineInfo::FileNew, "", "unknown option '--frobnicate'"},
+    {"TwoNames", {"/tmp/a", "/tmp/b"}, CCommandLineInfo::FileNew, "", "more than one file name: '/tmp/a' and '/tmp/b'"},
+    {"EmptyArgument", {""}, CCommandLineInfo::FileNew, "", "empty argument"},
+    {"EmptyAfterName", {"/tmp/a", ""}, CCommandLineInfo::FileNew, "", "empty argument"},
+    {"InvalidUtf8", {"/tmp/\xff\xfe.txt"}, CCommandLineInfo::FileNew, "", "'/tmp/\\xff\\xfe.txt' is not valid UTF-8"},
+    {"OverlongUtf8", {"/tmp/\xc0\xaf"}, CCommandLineInfo::FileNew, "", "not valid UTF-8"},
+    {"TruncatedUtf8", {"/tmp/\xea\xb7"}, CCommandLineInfo::FileNew, "", "not valid UTF-8"},
+    {"VeryLongList", manyFiles(), CCommandLineInfo::FileNew, "", "more than one file name: '/tmp/file0' and '/tmp/file1'"},
+    {"PrintWithoutFile", {"-p"}, CCommandLineInfo::FileNew, "", "needs the name of a file"},
+    {"PrintToWithoutPrinter", {"--print-to", "/tmp/a"}, CCommandLineInfo::FileNew, "", "needs a file name and a printer"},
+    {"RegisterWithFile", {"--register", "/tmp/a"}, CCommandLineInfo::FileNew, "", "takes no file name"},
+    {"Conflicting", {"--register", "--dde"}, CCommandLineInfo::FileNew, "", "cannot be combined"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineParse, testing::ValuesIn(kParseCases),
+                         [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// --help and --version answer before start-up, on stdout.
+TEST(CommandLineInfoSwitches, HelpAndVersionWriteToStdoutAndExitZero) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* output;
+  } cases[] = {
+      {{"quorvane", "--help"}, 0, "Usage: quorvane [OPTION] [FILE]"},
+      {{"quorvane", "-h"}, 0, "--version"},
+      {{"quorvane", "--version"}, 0, "Quorvane 1.0.0.1\n"},
+      {{"quorvane", "-platform", "offscreen", "--version"}, 0, "1.0.0.1"},
+      {{"quorvane", "/tmp/a", "--help"}, 0, "Usage:"},
+      {{"quorvane", "--", "--help"}, -1, ""},
+      {{"quorvane", "/tmp/--version"}, -1, ""},
+      {{"quorvane"}, -1, ""},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    const int code = AfxHandleInfoSwitches(c.args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, c.code) << c.args.back();
+    if (*c.output)
+      EXPECT_NE(out.find(c.output), std::string::npos) << out;
+    else
+      EXPECT_EQ(out, "");
+  }
+}
+
+// A program's application object, as start-up sees it: New may make the
+// main window or fail to, Open may find the file or not.
+class ShellApp : public CWinApp {
+ public:
+  ShellApp() : CWinApp(u"Quorvane") {}
+  ~ShellApp() override {
+    if (m_frame.GetSafeHwnd()) m_frame.DestroyWindow();
+    m_pMainWnd = nullptr;
+  }
+
+  bool newMakesWindow = true;
+  bool openSucceeds = true;
+  int newCalls = 0;
+  std::vector<std::string> opened;
+
+  CDocument* OpenDocumentFile(LPCTSTR name) override {
+    opened.push_back(CString(name).ToUtf8());
+    if (!openSucceeds) return nullptr;
+    makeMainWindow();
+    return &m_document;
+  }
+
+  afx_msg void OnNew() {
+    ++newCalls;
+    if (newMakesWindow) makeMainWindow();
+  }
+
+ private:
+  void makeMainWindow() {
+    if (!m_frame.GetSafeHwnd())
+      m_frame.CreateEx(0, AfxRegisterWndClass(0), u"main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 80), nullptr, 0);
+    m_pMainWnd = &m_frame;
+  }
+
+  CWnd m_frame;
+  CDocument m_document;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ShellApp, CWinApp)
+  ON_COMMAND(ID_FILE_NEW, &ShellApp::OnNew)
+END_MESSAGE_MAP()
+
+struct ShellCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool newMakesWindow;
+  bool openSucceeds;
+  BOOL result;
+  bool mainWindow;
+  std::vector<std::string> opened;  // what OpenDocumentFile was asked for
+  int newCalls;
+  const char* message;  // a part of the one stderr line, or "" for silence
+  int exitCode;         // what the program's status would be
+};
+
+class CommandLineShell : public testing::TestWithParam<ShellCase> {};
+
+TEST_P(CommandLineShell, StartsOrFailsCleanly) {
+  const ShellCase& c = GetParam();
+  ShellApp app;
+  app.newMakesWindow = c.newMakesWindow;
+  app.openSucceeds = c.openSucceeds;
+  std::vector<std::string> args{"quorvane"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  CCommandLineInfo info;
+  AfxParseCommandLine(info, args);
+
+  testing::internal::CaptureStderr();
+  const BOOL result = app.ProcessShellCommand(info);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(app.m_pMainWnd != nullptr, c.mainWindow);
+  EXPECT_EQ(app.opened, c.opened);
+  EXPECT_EQ(app.newCalls, c.newCalls);
+  if (*c.message) {
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.rfind("quorvane: ", 0), 0u) << err;
+  } else {
+    EXPECT_EQ(err, "");
+  }
+  EXPECT_EQ(app.m_nExitCode, c.exitCode);
+}
+
+const ShellCase kShellCases[] = {
+    {"NewDocument", {}, true, true, TRUE, true, {}, 1, "", 0},
+    {"NewWithoutWindowFails", {}, false, true, FALSE, false, {}, 1, "", 0},
+    {"OpenFile", {"/tmp/a.qv"}, true, true, TRUE, true, {"/tmp/a.qv"}, 0, "", 0},
+    {"OpenFails", {"/tmp/missing"}, true, false, FALSE, false, {"/tmp/missing"}, 0, "", 0},
+    {"PrintEndsStartUp", {"-p", "/tmp/a.qv"}, true, true, FALSE, true, {"/tmp/a.qv"}, 0, "no print command", 0},
+    {"PrintToEndsStartUp", {"--print-to", "/tmp/a.qv", "lp"}, true, true, FALSE, true, {"/tmp/a.qv"}, 0,
+     "no print command", 0},
+    {"RegisterEndsStartUp", {"--register"}, true, true, FALSE, false, {}, 0, "nothing to register", 0},
+    {"UnregisterEndsStartUp", {"--unregister"}, true, true, FALSE, false, {}, 0, "nothing to register", 0},
+    {"DdeEndsStartUp", {"--dde"}, true, true, FALSE, false, {}, 0, "takes no requests", 0},
+    {"UsageError", {"/tmp/a", "/tmp/b"}, true, true, FALSE, false, {}, 0, "more than one file name", 2},
+    {"UnknownSwitch", {"--bogus"}, true, true, FALSE, false, {}, 0, "unknown option '--bogus'", 2},
+    {"InvalidUtf8", {"\xff"}, true, true, FALSE, false, {}, 0, "not valid UTF-8", 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, CommandLineShell, testing::ValuesIn(kShellCases),
+                         [](const testing::TestParamInfo<ShellCase>& info) { return std::string(info.param.name); });
+
+TEST(ApplicationName, FromTheStringTableElseFromTheExecutable) {
+  {
+    CWinApp app;
+    AfxSettleAppName(&app, "/usr/local/bin/quorvane-test");
+    EXPECT_EQ(app.m_strAppName.ToUtf8(), "Quorvane");
+    EXPECT_EQ(CString(app.m_pszAppName).ToUtf8(), "Quorvane");
+    EXPECT_EQ(CString(app.m_pszExeName).ToUtf8(), "quorvane-test");
+  }
+  {
+    CWinApp app(u"Given");
+    AfxSettleAppName(&app, "/usr/bin/x");
+    EXPECT_EQ(CString(app.m_pszAppName).ToUtf8(), "Given") << "a name given to the constructor stays";
+  }
+  // Without the program's string table the executable names the program.
+  ASSERT_TRUE(ResUnregisterImage(ResProgramModule()));
+  {
+    CWinApp app;
+    AfxSettleAppName(&app, "/opt/q/bin/renamed");
+    EXPECT_EQ(CString(app.m_pszAppName).ToUtf8(), "renamed");
+  }
+  ASSERT_NE(ResRegisterImage(qv_resource_image, qv_resource_image_size, ResImageRank::Program), nullptr);
+  CString title;
+  EXPECT_TRUE(title.LoadString(AFX_IDS_APP_TITLE));
+}
+
+}  // namespace

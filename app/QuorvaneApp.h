@@ -1,7 +1,5 @@
-// The application object.
+// The application object: start-up, and the About, New and Open commands.
 #pragma once
-
-#include <memory>
 
 #include "afxwin.h"
 
@@ -13,11 +11,6 @@ class CQuorvaneApp : public CWinApp {
   BOOL InitInstance() override;
 
   afx_msg void OnAbout();
-
- private:
-  // Until the document template exists, the frame shows its view over a
-  // plain document.
-  std::unique_ptr<CDocument> m_pDocument;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -4,7 +4,7 @@
 #include <climits>
 #include <functional>
 
-#include "gdi_canvas.h"
+#include "GdiCanvas.h"
 #include "wingdi.h"
 
 using gdi_test::TestCanvas;

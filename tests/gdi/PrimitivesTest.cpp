@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "gdi_canvas.h"
+#include "GdiCanvas.h"
 #include "wingdi.h"
 
 using gdi_test::Picture;

@@ -12,6 +12,7 @@
 
 #include "Color.h"
 #include "GdiObject.h"
+#include "StoragePool.h"
 
 namespace gdi {
 
@@ -43,7 +44,7 @@ class Bitmap final : public GdiObject {
     friend class Bitmap;
     Key() = default;
   };
-  Bitmap(Key, int width, int height, int bpp, std::unique_ptr<std::uint32_t[]> storage);
+  Bitmap(Key, int width, int height, int bpp, PixelBuffer storage);
   ~Bitmap() override;
 
  private:
@@ -52,7 +53,7 @@ class Bitmap final : public GdiObject {
   int height_;
   int bpp_;
   bool materialised_ = false;
-  std::unique_ptr<std::uint32_t[]> storage_;
+  PixelBuffer storage_;
 };
 
 }  // namespace gdi

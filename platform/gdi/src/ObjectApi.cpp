@@ -5,6 +5,7 @@
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
 #include "HandleTable.h"
+#include "StoragePool.h"
 
 using namespace gdi;
 
@@ -170,3 +171,5 @@ int GdiBitmapBitsPerPixel(HBITMAP bitmap) {
   Bitmap* b = table().find<Bitmap>(bitmap);
   return b ? b->bitsPerPixel() : 0;
 }
+
+std::size_t GdiPooledPixelBytes() { return StoragePool::instance().keptBytes(); }

@@ -36,6 +36,9 @@ class Bitmap final : public GdiObject {
 
   // The memory context this bitmap is selected into, or null.
   HDC owner = nullptr;
+  // A window's surface: the windowing layer made it and alone deletes it;
+  // the program can neither delete it nor select it into a memory context.
+  bool platformOwned = false;
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.

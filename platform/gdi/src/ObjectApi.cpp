@@ -35,6 +35,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
   if (object->isStock()) return TRUE;
   // Contexts are deleted with DeleteDC; used objects stay alive under them.
   if (DeviceContext::matches(object->kind()) || object->uses > 0) return FALSE;
+  if (auto* bitmap = table().find<Bitmap>(obj); bitmap && bitmap->platformOwned) return FALSE;
   table().erase(obj);
   return TRUE;
 }

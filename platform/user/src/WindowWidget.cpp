@@ -56,6 +56,11 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
   WindowRecord* rec = findWindow(m_handle);
   if (!rec) return;
   ensureSurface(*rec);
+  // Qt repaints a resized widget whole, and that paint is the system's: it
+  // erases first even when it merges into an invalidation of our own that
+  // asked for no erase (and so would pass for ours in paintEvent).
+  rec->invalid = rectUnion(rec->invalid, RECT{0, 0, width(), height()});
+  rec->erasePending = true;
   dispatchFromHost(m_handle, WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(width()), static_cast<WORD>(height()))));
 }
 

@@ -211,6 +211,10 @@ BOOL KillTimer(HWND wnd, UINT_PTR id);
 // period of one (FALSE when it is not running), whether an erase is pending.
 int QvTimerCount(HWND wnd);
 BOOL QvGetTimerPeriod(HWND wnd, UINT_PTR id, UINT* periodMs);
+// Milliseconds until the timer's next tick; FALSE when it is not running.
+BOOL QvGetTimerRemaining(HWND wnd, UINT_PTR id, UINT* remainingMs);
+// Timers running on all windows together.
+int QvRunningTimerCount();
 BOOL QvIsErasePending(HWND wnd);
 
 // ---- message boxes ----------------------------------------------------------

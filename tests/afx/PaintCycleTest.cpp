@@ -178,3 +178,116 @@ TEST_F(PaintCycleTest, PaintsLeaveNoDrawingObjectBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintCycleTest, AResizeMergedIntoAPendingInvalidationWithoutEraseStillErasesOnce) {
+  struct Case {
+    const char* name;
+    CSize size;
+  };
+  // Shrinking leaves the system's repaint inside the pending area; growing
+  // does not. Either way the resize's repaint erases, and only once.
+  const Case cases[] = {{"shrink", {150, 90}}, {"grow", {240, 140}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_wnd.paints.clear();
+    m_wnd.erases = 0;
+    m_wnd.Invalidate(FALSE);
+    m_wnd.MoveWindow(0, 0, c.size.cx, c.size.cy, FALSE);
+    ASSERT_TRUE(paintOnce());
+    processFor(50);
+    EXPECT_EQ(m_wnd.erases, 1);
+    ASSERT_FALSE(m_wnd.paints.empty());
+    EXPECT_TRUE(m_wnd.paints.front().erasedFirst);
+    EXPECT_EQ(m_wnd.paints.front().clipBox, CRect(0, 0, c.size.cx, c.size.cy));
+  }
+}
+
+// A window context held while the window is resized moves to the window's
+// new surface: what it draws afterwards shows, and no surface is left behind.
+TEST_F(PaintCycleTest, AContextHeldAcrossAResizeDrawsOnTheNewSurfaceAndLeaksNone) {
+  const HWND wnd = m_wnd.m_hWnd;
+  const int bitmapsBefore = GdiLiveObjectCount(OBJ_BITMAP);
+  HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+  for (int i = 0; i < 100; ++i) {
+    HDC dc = ::GetDC(wnd);
+    ASSERT_NE(dc, nullptr);
+    ::MoveWindow(wnd, 0, 0, 200 + (i % 2) * 40, 120 + (i % 3) * 10, FALSE);
+    const RECT corner{0, 0, 10, 10};
+    ::FillRect(dc, &corner, red);
+    ASSERT_EQ(::ReleaseDC(wnd, dc), 1);
+  }
+  ::DeleteObject(red);
+  EXPECT_EQ(GdiLiveObjectCount(OBJ_BITMAP), bitmapsBefore);
+
+  // The held context drew where the window shows it, and it may draw up to
+  // the new size: its clip followed the window.
+  HDC dc = ::GetDC(wnd);
+  ::MoveWindow(wnd, 0, 0, 300, 200, FALSE);
+  ::SetPixel(dc, 290, 190, RGB(0, 0, 255));
+  ::ReleaseDC(wnd, dc);
+  HDC probe = ::GetDC(wnd);
+  EXPECT_EQ(::GetPixel(probe, 5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(::GetPixel(probe, 290, 190), RGB(0, 0, 255));
+  ::ReleaseDC(wnd, probe);
+
+  m_wnd.DestroyWindow();
+  EXPECT_EQ(GdiLiveObjectCount(OBJ_BITMAP), bitmapsBefore - 1) << "the window's own surface goes with it";
+}
+
+// ReleaseDC and EndPaint give back only the window contexts that GetDC and
+// BeginPaint handed to that window; anything else fails and stays alive.
+TEST_F(PaintCycleTest, ReleaseDCAndEndPaintRefuseContextsTheyDidNotHandOut) {
+  const HWND wnd = m_wnd.m_hWnd;
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0, nullptr, windowBrush()), _T("other"), WS_OVERLAPPEDWINDOW,
+                             CRect(0, 0, 50, 50), nullptr, 0));
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  HDC othersDC = ::GetDC(other.m_hWnd);
+  HDC ownDC = ::GetDC(wnd);
+  struct Case {
+    const char* name;
+    HDC dc;
+  };
+  const Case foreign[] = {{"memory context", memory}, {"another window's context", othersDC}, {"null", nullptr}};
+  for (const Case& c : foreign) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(::ReleaseDC(wnd, c.dc), 0);
+    PAINTSTRUCT ps{};
+    ps.hdc = c.dc;
+    EXPECT_FALSE(::EndPaint(wnd, &ps));
+    if (c.dc) {
+      EXPECT_NE(::GetObjectType(c.dc), 0u) << "still alive";
+    }
+  }
+  PAINTSTRUCT ps{};
+  ps.hdc = ownDC;
+  EXPECT_FALSE(::EndPaint(wnd, &ps)) << "a GetDC context is not a paint context";
+  EXPECT_EQ(::ReleaseDC(wnd, ownDC), 1);
+  EXPECT_EQ(::ReleaseDC(wnd, ownDC), 0) << "given back already";
+  EXPECT_EQ(::ReleaseDC(other.m_hWnd, othersDC), 1);
+  ::DeleteDC(memory);
+  other.DestroyWindow();
+}
+
+// The window's surface belongs to the platform: a program that deletes it
+// (after ReleaseDC, say) is refused and the window keeps its contents.
+TEST_F(PaintCycleTest, TheWindowsSurfaceCannotBeDeletedByTheProgram) {
+  const HWND wnd = m_wnd.m_hWnd;
+  HDC dc = ::GetDC(wnd);
+  ::SetPixel(dc, 7, 7, RGB(0, 255, 0));
+  HGDIOBJ surface = ::GetCurrentObject(dc, OBJ_BITMAP);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_FALSE(::DeleteObject(surface)) << "while a context draws on it";
+  ::ReleaseDC(wnd, dc);
+  EXPECT_FALSE(::DeleteObject(surface)) << "nor afterwards";
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  EXPECT_EQ(::SelectObject(memory, surface), nullptr) << "nor can it be taken into a memory context";
+  ::DeleteDC(memory);
+  HDC probe = ::GetDC(wnd);
+  EXPECT_EQ(::GetPixel(probe, 7, 7), RGB(0, 255, 0));
+  ::ReleaseDC(wnd, probe);
+}
+
+}  // namespace

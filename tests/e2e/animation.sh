@@ -62,6 +62,13 @@ if differ before1 before2; then echo "FAIL: the picture changed before g was typ
 # Real key events (XTEST) go to the focused window; without a window manager
 # the window must be focused first.
 xdotool windowfocus --sync "$win"
+# g with Shift, Alt or Ctrl is not g: the picture stays still.
+for chord in shift+g alt+g ctrl+g; do
+  xdotool key "$chord"
+  sleep 0.4
+  shot "still_$chord"
+  if differ before1 "still_$chord"; then echo "FAIL: the picture moved after $chord"; exit 1; fi
+done
 xdotool key g
 # The first frames after g may take a moment on a loaded machine: wait up to
 # five seconds for the picture to change, then check that it keeps changing.

@@ -1,21 +1,72 @@
 #!/usr/bin/env bash
-# Without any display the program says so in one line and exits non-zero,
-# without aborting.
+# Whenever no display can be used the program says so in one line and exits
+# with status 1, without aborting: no display named at all, a Wayland socket
+# with no compositor behind it (or a plain file in its place), an unknown
+# platform named by QT_QPA_PLATFORM or -platform, an X display given with
+# -display that does not answer. Where the environment names both X11 and
+# Wayland and one of them works, the program starts on that one.
 set -u
 program=$1
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>"$err" >/dev/null
-code=$?
-lines=$(grep -c . "$err")
-echo "exit code $code; stderr:"
-cat "$err"
-if [ "$code" -eq 0 ] || [ "$code" -ge 128 ]; then
-  echo "FAIL: expected a plain non-zero exit, got $code"
-  exit 1
-fi
-if [ "$lines" -ne 1 ]; then
-  echo "FAIL: expected exactly one line on stderr, got $lines"
+source "$(dirname "$0")/session.sh"
+
+# A live X server for the cases that name a broken display beside it.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+live=":$(head -n1 "$work/display")"
+
+# A socket left behind by a compositor that is gone, and a plain file.
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+python3 -c "import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.close()" "$runtime/wayland-dead"
+echo "not a socket" >"$runtime/wayland-file"
+
+failures=0
+# fails_cleanly <name> <env assignments...> -- <arguments...>
+fails_cleanly() {
+  local name=$1
+  shift
+  local vars=()
+  while [ "$1" != "--" ]; do vars+=("$1"); shift; done
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
+    "${vars[@]}" timeout 20 "$program" "$@" >/dev/null 2>"$work/err"
+  local code=$? lines
+  lines=$(grep -c . "$work/err")
+  echo "$name: exit code $code; stderr: $(head -c 400 "$work/err" | tr '\n' '|')"
+  if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ]; then
+    echo "  FAIL: expected exit code 1 and exactly one line on stderr, got $code and $lines lines"
+    failures=$((failures + 1))
+  fi
+}
+# starts <name> <env assignments...>: the program comes up and keeps running.
+starts() {
+  local name=$1
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
+    "$@" timeout 4 "$program" >/dev/null 2>"$work/err"
+  local code=$?
+  echo "$name: exit code $code (124: still running when stopped); stderr: $(head -c 400 "$work/err" | tr '\n' '|')"
+  if [ "$code" -ne 124 ]; then
+    echo "  FAIL: expected the program to keep running"
+    failures=$((failures + 1))
+  fi
+}
+
+fails_cleanly "no display at all" --
+fails_cleanly "Wayland socket without a compositor" WAYLAND_DISPLAY=wayland-dead --
+fails_cleanly "plain file as the Wayland socket" WAYLAND_DISPLAY=wayland-file --
+fails_cleanly "QT_QPA_PLATFORM=bogus" DISPLAY="$live" QT_QPA_PLATFORM=bogus --
+fails_cleanly "-platform bogus" DISPLAY="$live" -- -platform bogus
+fails_cleanly "-display :1234" DISPLAY="$live" -- -display :1234
+fails_cleanly "QT_QPA_PLATFORM=wayland with a dead socket" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead QT_QPA_PLATFORM=wayland --
+starts "X11 beside a dead Wayland socket" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead
+starts "X11 beside a dead Wayland socket in a Wayland session" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead XDG_SESSION_TYPE=wayland
+starts "QT_QPA_PLATFORM=wayland;xcb with a dead socket" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead "QT_QPA_PLATFORM=wayland;xcb"
+
+if [ "$failures" -ne 0 ]; then
+  echo "FAIL: $failures case(s)"
   exit 1
 fi
 echo PASS

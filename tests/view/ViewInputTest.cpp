@@ -124,12 +124,4 @@ TEST_F(ViewWindowTest, RunningTimersAnimateTheView) {
   EXPECT_GE(turns, 20);
 }
 
-TEST_F(ViewWindowTest, TimersEndWithTheWindow) {
-  type(u'g');
-  ::DestroyWindow(m_hwnd);
-  EXPECT_FALSE(::IsWindow(m_hwnd));
-  EXPECT_EQ(::QvTimerCount(m_hwnd), 0);
-  QvProcessEvents(50);  // no tick may reach the deleted view
-}
-
 }  // namespace

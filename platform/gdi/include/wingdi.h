@@ -239,13 +239,24 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
 // contexts); stock objects are not counted.
 int GdiLiveObjectCount(DWORD objType);
 
+// A window's surface: a 32-bit bitmap that only GdiDeleteSurface deletes
+// (DeleteObject refuses it) and that cannot be selected into a memory
+// context. GdiDeleteSurface fails while a window context still draws on it.
+HBITMAP GdiCreateSurface(int width, int height);
+BOOL GdiDeleteSurface(HBITMAP surface);
+
 // A window context that draws on the given 32-bit bitmap, which stays owned
 // by the caller and must outlive the context. Its compatible bitmaps are
 // 32-bit; its clip is the whole bitmap until GdiSetDeviceClip narrows it.
 HDC GdiCreateSurfaceDC(HBITMAP surface);
+// Moves a window context to another surface, keeping its state; the device
+// clip is the caller's to adjust.
+BOOL GdiRetargetSurfaceDC(HDC dc, HBITMAP surface);
 BOOL GdiSetDeviceClip(HDC dc, const RECT* deviceRect);  // null: the whole surface
 
 // Direct pixel access for presenting a bitmap: rows top-down, one 0x00RRGGBB
 // uint32_t per pixel, stride in pixels. Null for invalid or monochrome bitmaps.
 std::uint32_t* GdiBitmapPixels(HBITMAP bitmap, int* width, int* height, int* stride);
 int GdiBitmapBitsPerPixel(HBITMAP bitmap);  // 1 or 32, 0 for an invalid handle
+// Bytes of freed pixel buffers kept for reuse.
+std::size_t GdiPooledPixelBytes();

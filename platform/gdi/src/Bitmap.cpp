@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Color.h"
 #include "Geometry.h"
@@ -9,9 +10,11 @@
 namespace gdi {
 
 namespace {
-// Refuse bitmaps above 2 GiB of pixels: such a request is a bug or an attack,
-// and even when it could be satisfied it would take the program down later.
-constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 31;
+// Refuse bitmaps of 2 GiB of pixels or more: such a request is a bug or an
+// attack, and even when it could be satisfied it would take the program down
+// later. Below the bound every size derived from the bitmap (a row's bytes,
+// the whole image's bytes) fits a signed 32-bit value.
+constexpr std::uint64_t kMaxBytes = std::uint64_t{INT32_MAX};
 }  // namespace
 
 std::unique_ptr<Bitmap> Bitmap::create(int width, int height, int bitsPerPixel) {
@@ -23,7 +26,7 @@ std::unique_ptr<Bitmap> Bitmap::create(int width, int height, int bitsPerPixel) 
   return std::make_unique<Bitmap>(Key{}, width, height, bitsPerPixel, std::move(storage));
 }
 
-Bitmap::Bitmap(Key, int width, int height, int bpp, std::unique_ptr<std::uint32_t[]> storage)
+Bitmap::Bitmap(Key, int width, int height, int bpp, PixelBuffer storage)
     : GdiObject(Kind::Bitmap), width_(width), height_(height), bpp_(bpp), storage_(std::move(storage)) {}
 
 Bitmap::~Bitmap() {

@@ -12,6 +12,7 @@
 
 #include "Color.h"
 #include "GdiObject.h"
+#include "StoragePool.h"
 
 namespace gdi {
 
@@ -35,6 +36,9 @@ class Bitmap final : public GdiObject {
 
   // The memory context this bitmap is selected into, or null.
   HDC owner = nullptr;
+  // A window's surface: the windowing layer made it and alone deletes it;
+  // the program can neither delete it nor select it into a memory context.
+  bool platformOwned = false;
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -43,7 +47,7 @@ class Bitmap final : public GdiObject {
     friend class Bitmap;
     Key() = default;
   };
-  Bitmap(Key, int width, int height, int bpp, std::unique_ptr<std::uint32_t[]> storage);
+  Bitmap(Key, int width, int height, int bpp, PixelBuffer storage);
   ~Bitmap() override;
 
  private:
@@ -52,7 +56,7 @@ class Bitmap final : public GdiObject {
   int height_;
   int bpp_;
   bool materialised_ = false;
-  std::unique_ptr<std::uint32_t[]> storage_;
+  PixelBuffer storage_;
 };
 
 }  // namespace gdi

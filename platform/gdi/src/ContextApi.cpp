@@ -40,6 +40,26 @@ HDC GdiCreateSurfaceDC(HBITMAP surface) {
   return insertDC(std::make_unique<DeviceContext>(surface));
 }
 
+HBITMAP GdiCreateSurface(int width, int height) {
+  auto bitmap = Bitmap::create(width, height, 32);
+  if (!bitmap) return nullptr;
+  bitmap->platformOwned = true;
+  return static_cast<HBITMAP>(HandleTable::instance().insert(std::move(bitmap)));
+}
+
+BOOL GdiDeleteSurface(HBITMAP surface) {
+  auto& table = HandleTable::instance();
+  Bitmap* bitmap = table.find<Bitmap>(surface);
+  if (!bitmap || !bitmap->platformOwned || bitmap->uses > 0) return FALSE;
+  table.erase(surface);
+  return TRUE;
+}
+
+BOOL GdiRetargetSurfaceDC(HDC dc, HBITMAP surface) {
+  DeviceContext* context = findDC(dc);
+  return context && context->retarget(surface) ? TRUE : FALSE;
+}
+
 BOOL DeleteDC(HDC dc) {
   DeviceContext* context = findDC(dc);
   if (!context) return FALSE;

@@ -42,7 +42,7 @@ HGDIOBJ DeviceContext::selectBitmap(HGDIOBJ obj, Bitmap& bitmap) {
   if (previous == obj) return previous;
   // Only the shared 1x1 default may be in several contexts at once; a
   // surface in use by a window context is not available either.
-  if (!bitmap.isStock() && (bitmap.owner != nullptr || bitmap.uses > 0)) return nullptr;
+  if (!bitmap.isStock() && (bitmap.owner != nullptr || bitmap.uses > 0 || bitmap.platformOwned)) return nullptr;
   auto& table = HandleTable::instance();
   if (Bitmap* old = table.find<Bitmap>(previous)) {
     --old->uses;
@@ -101,6 +101,17 @@ void DeviceContext::releaseAll() {
   state.bitmap = nullptr;
   surface_ = nullptr;
   saved_.clear();
+}
+
+bool DeviceContext::retarget(HBITMAP surface) {
+  auto& table = HandleTable::instance();
+  Bitmap* fresh = table.find<Bitmap>(surface);
+  if (isMemory() || !fresh || fresh->isMono() || fresh->owner) return false;
+  if (surface == surface_) return true;
+  ++fresh->uses;
+  if (Bitmap* old = table.find<Bitmap>(surface_)) --old->uses;
+  surface_ = surface;
+  return true;
 }
 
 HBITMAP DeviceContext::targetHandle() const { return isMemory() ? state.bitmap : surface_; }

@@ -48,6 +48,8 @@ class DeviceContext final : public GdiObject {
   HGDIOBJ select(HGDIOBJ obj);
   // Gives every selected object back (DeleteDC).
   void releaseAll();
+  // A window context moves to another surface (its window was resized).
+  bool retarget(HBITMAP surface);
 
   // The bitmap drawn on; never null while the context is alive.
   Bitmap& target() const;

@@ -33,6 +33,15 @@ constexpr bool covers(const RECT& region, const RECT& bounds) {
          region.bottom >= bounds.bottom;
 }
 
+// A device point before clipping: far outside any surface when a mapping
+// scales coordinates towards the ends of their range. Kept within
+// +-kDeviceLimit so that differences and their products fit in 128 bits.
+struct DevicePoint {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+constexpr std::int64_t kDeviceLimit = std::int64_t{1} << 61;
+
 // Saturates a 64-bit intermediate into a LONG coordinate.
 constexpr LONG clampToLong(std::int64_t v) {
   return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(),

@@ -10,39 +10,82 @@ namespace {
 
 using Wide = __int128;
 
-// Coordinates are limited to this range so the exact distance test below
-// fits in 128-bit arithmetic; no surface comes close to it.
+// The exact distance test below fits in 128-bit arithmetic for coordinates
+// within this range; no surface comes close to it.
 constexpr std::int64_t kCoordLimit = std::int64_t{1} << 29;
 constexpr int kMaxWidth = 1 << 16;
 
-std::int64_t limit(std::int64_t v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+bool near(const DevicePoint& p) {
+  return p.x >= -kCoordLimit && p.x <= kCoordLimit && p.y >= -kCoordLimit && p.y <= kCoordLimit;
+}
+
+// Moves p along the segment from q until its coordinate on one axis is at
+// `edge`: q + (p - q) * (edge - q.axis) / (p.axis - q.axis), rounded. The
+// differences stay below 2^63, so the product fits in 128 bits.
+DevicePoint towards(DevicePoint p, DevicePoint q, bool alongX, std::int64_t edge) {
+  const std::int64_t pa = alongX ? p.x : p.y, qa = alongX ? q.x : q.y;
+  const std::int64_t pb = alongX ? p.y : p.x, qb = alongX ? q.y : q.x;
+  const Wide num = Wide(edge - qa) * (Wide(pb) - qb);
+  const Wide den = Wide(pa) - qa;
+  Wide t = num / den;
+  const Wide r = num % den;
+  if ((r < 0 ? -r : r) * 2 >= (den < 0 ? -den : den)) t += ((num < 0) != (den < 0)) ? -1 : 1;
+  const std::int64_t other = std::int64_t(Wide(qb) + t);
+  return alongX ? DevicePoint{edge, other} : DevicePoint{other, edge};
+}
+
+// Cuts a segment down to the part inside box (inclusive edges); false when
+// it misses the box. Used only for segments that reach far beyond it: the
+// cut moves the ends by less than a pixel across the segment, and the box is
+// wide enough that the ends' caps stay out of sight.
+bool cutToBox(DevicePoint& a, DevicePoint& b, std::int64_t left, std::int64_t top, std::int64_t right,
+              std::int64_t bottom) {
+  for (int pass = 0; pass < 4; ++pass) {
+    auto outside = [&](const DevicePoint& p) {
+      return (p.x < left ? 1 : 0) | (p.x > right ? 2 : 0) | (p.y < top ? 4 : 0) | (p.y > bottom ? 8 : 0);
+    };
+    const int oa = outside(a), ob = outside(b);
+    if (!(oa | ob)) return true;
+    if (oa & ob) return false;
+    DevicePoint& p = oa ? a : b;
+    const DevicePoint& q = oa ? b : a;
+    const int code = oa ? oa : ob;
+    if (code & 1) p = towards(p, q, true, left);
+    else if (code & 2) p = towards(p, q, true, right);
+    else if (code & 4) p = towards(p, q, false, top);
+    else p = towards(p, q, false, bottom);
+  }
+  return true;
+}
 
 }  // namespace
 
-void thinLine(Canvas& canvas, POINT a, POINT b, std::uint32_t pixel) {
+void thinLine(Canvas& canvas, DevicePoint a, DevicePoint b, std::uint32_t pixel) {
   const RECT& clip = canvas.clip();
   if (canvas.isEmpty()) return;
   const std::int64_t ax = a.x, ay = a.y;
-  const std::int64_t dx = std::int64_t(b.x) - ax, dy = std::int64_t(b.y) - ay;
+  const std::int64_t dx = b.x - ax, dy = b.y - ay;  // within +-2^62
   if (dx == 0 && dy == 0) return;
 
   if (dy == 0) {  // horizontal: one span
-    const std::int64_t x0 = dx > 0 ? ax : ax + dx + 1;
-    const std::int64_t x1 = dx > 0 ? ax + dx : ax + 1;
-    canvas.fillSpan(int(ay), int(std::max<std::int64_t>(x0, clip.left)),
-                    int(std::min<std::int64_t>(x1, clip.right)), pixel);
+    if (ay < clip.top || ay >= clip.bottom) return;
+    const std::int64_t x0 = std::max<std::int64_t>(dx > 0 ? ax : ax + dx + 1, clip.left);
+    const std::int64_t x1 = std::min<std::int64_t>(dx > 0 ? ax + dx : ax + 1, clip.right);
+    if (x0 < x1) canvas.fillSpan(int(ay), int(x0), int(x1), pixel);
     return;
   }
 
   // Step i along the major axis puts the minor coordinate at
   // round(i * minor / major), computed directly so the loop can start at the
-  // first step inside the clip.
+  // first step inside the clip. The product needs 128 bits when the ends are
+  // far apart.
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
   const std::int64_t major = xMajor ? std::llabs(dx) : std::llabs(dy);
   const std::int64_t minor = xMajor ? std::llabs(dy) : std::llabs(dx);
   const std::int64_t sMajor = (xMajor ? dx : dy) > 0 ? 1 : -1;
   const std::int64_t sMinor = (xMajor ? dy : dx) > 0 ? 1 : (xMajor ? dy : dx) < 0 ? -1 : 0;
   const std::int64_t start = xMajor ? ax : ay;
+  const std::int64_t minorStart = xMajor ? ay : ax;
   const std::int64_t lo = xMajor ? clip.left : clip.top;
   const std::int64_t hi = xMajor ? clip.right - 1 : clip.bottom - 1;
 
@@ -54,19 +97,27 @@ void thinLine(Canvas& canvas, POINT a, POINT b, std::uint32_t pixel) {
 
   for (std::int64_t i = first; i <= last; ++i) {
     const std::int64_t m = start + sMajor * i;
-    const std::int64_t n = (xMajor ? ay : ax) + sMinor * ((2 * i * minor + major) / (2 * major));
+    const Wide offset = (2 * Wide(i) * minor + major) / (2 * Wide(major));
+    const Wide n = Wide(minorStart) + sMinor * offset;
+    const int minorPixel = int(n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : std::int64_t(n));
     if (xMajor)
-      canvas.plot(int(m), int(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX)), pixel);
+      canvas.plot(int(m), minorPixel, pixel);
     else
-      canvas.plot(int(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX)), int(m), pixel);
+      canvas.plot(minorPixel, int(m), pixel);
   }
 }
 
-void wideLine(Canvas& canvas, POINT a, POINT b, int width, std::uint32_t pixel) {
+void wideLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
   const RECT& clip = canvas.clip();
   if (canvas.isEmpty()) return;
   width = std::clamp(width, 1, kMaxWidth);
-  const std::int64_t ax = limit(a.x), ay = limit(a.y), bx = limit(b.x), by = limit(b.y);
+  if (!near(a) || !near(b)) {
+    const std::int64_t margin = width + 2;
+    if (!cutToBox(a, b, std::int64_t(clip.left) - margin, std::int64_t(clip.top) - margin,
+                  std::int64_t(clip.right) + margin, std::int64_t(clip.bottom) + margin))
+      return;
+  }
+  const std::int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
   const std::int64_t dx = bx - ax, dy = by - ay;
   const Wide len2 = Wide(dx) * dx + Wide(dy) * dy;
   const Wide w2 = Wide(width) * width;

@@ -1,5 +1,6 @@
 #include "Mapping.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Geometry.h"
@@ -83,6 +84,12 @@ std::int64_t roundDiv(std::int64_t num, std::int64_t den) { return saturate(roun
 POINT Mapping::toDevice(POINT p) const {
   return POINT{clampToLong(transform(p.x, windowOrg.x, windowExt.cx, viewportExt.cx, viewportOrg.x)),
                clampToLong(transform(p.y, windowOrg.y, windowExt.cy, viewportExt.cy, viewportOrg.y))};
+}
+
+DevicePoint Mapping::toDeviceUnclipped(POINT p) const {
+  auto bound = [](std::int64_t v) { return std::clamp(v, -kDeviceLimit, kDeviceLimit); };
+  return DevicePoint{bound(transform(p.x, windowOrg.x, windowExt.cx, viewportExt.cx, viewportOrg.x)),
+                     bound(transform(p.y, windowOrg.y, windowExt.cy, viewportExt.cy, viewportOrg.y))};
 }
 
 POINT Mapping::toLogical(POINT p) const {

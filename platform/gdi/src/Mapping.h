@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Geometry.h"
 #include "wingdi.h"
 
 namespace gdi {
@@ -20,6 +21,9 @@ struct Mapping {
   SIZE viewportExt{1, 1};
 
   POINT toDevice(POINT logical) const;
+  // Without saturating to 32 bits, so a line keeps its direction however far
+  // the mapping throws its ends.
+  DevicePoint toDeviceUnclipped(POINT logical) const;
   POINT toLogical(POINT device) const;
   // Both corners converted, then normalised. The corners are 64-bit so that
   // x + width never overflows before the conversion.

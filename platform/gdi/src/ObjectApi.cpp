@@ -5,6 +5,7 @@
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
 #include "HandleTable.h"
+#include "StoragePool.h"
 
 using namespace gdi;
 
@@ -34,6 +35,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
   if (object->isStock()) return TRUE;
   // Contexts are deleted with DeleteDC; used objects stay alive under them.
   if (DeviceContext::matches(object->kind()) || object->uses > 0) return FALSE;
+  if (auto* bitmap = table().find<Bitmap>(obj); bitmap && bitmap->platformOwned) return FALSE;
   table().erase(obj);
   return TRUE;
 }
@@ -170,3 +172,5 @@ int GdiBitmapBitsPerPixel(HBITMAP bitmap) {
   Bitmap* b = table().find<Bitmap>(bitmap);
   return b ? b->bitsPerPixel() : 0;
 }
+
+std::size_t GdiPooledPixelBytes() { return StoragePool::instance().keptBytes(); }

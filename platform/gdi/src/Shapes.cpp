@@ -26,7 +26,7 @@ int devicePenWidth(const DeviceContext& dc, const Pen& pen) {
   return int(std::clamp<std::int64_t>(w, 1, INT32_MAX));
 }
 
-void stroke(Canvas& canvas, POINT a, POINT b, int width, std::uint32_t pixel) {
+void stroke(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
   if (width <= 1)
     raster::thinLine(canvas, a, b, pixel);
   else
@@ -54,8 +54,8 @@ BOOL LineTo(HDC dc, int x, int y) {
   DeviceContext* context = findDC(dc);
   if (!context) return FALSE;
   const Mapping& mapping = context->state.mapping;
-  const POINT from = mapping.toDevice(context->state.position);
-  const POINT to = mapping.toDevice(POINT{x, y});
+  const DevicePoint from = mapping.toDeviceUnclipped(context->state.position);
+  const DevicePoint to = mapping.toDeviceUnclipped(POINT{x, y});
   context->state.position = POINT{x, y};
 
   const Pen& pen = selectedPen(*context);
@@ -87,7 +87,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
   const std::uint32_t pixel = canvas.pixelFor(pen.color);
   const int width = devicePenWidth(*context, pen);
-  const POINT corners[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+  const DevicePoint corners[4] = {
+      {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
   for (int i = 0; i < 4; ++i) stroke(canvas, corners[i], corners[(i + 1) % 4], width, pixel);
   return TRUE;
 }

@@ -2,6 +2,8 @@
 // maps the origin, fills the background and composes the coverage masks onto
 // the target in the text colour.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -31,6 +33,15 @@ LOGFONTW deviceFont(const DeviceContext& dc) {
 }
 
 std::shared_ptr<text::SizedFace> faceFor(const DeviceContext& dc) { return text::resolveFace(deviceFont(dc)); }
+
+// A system without any usable font still draws everything but the text; say
+// so once, or the missing caption would look like a drawing bug.
+void reportMissingFont() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  std::fprintf(stderr, "%s: no font found for drawing text; text is left out\n", program_invocation_short_name);
+}
 
 // Source-over of one channel: coverage 255 is the text colour, 0 the pixel.
 inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, unsigned a) {
@@ -77,6 +88,8 @@ bool drawText(DeviceContext& dc, Canvas& canvas, POINT origin, LPCWSTR text, int
               bool fillBox) {
   auto face = faceFor(dc);
   if (!face) return false;
+  // Only the null face has no family: nothing matched, not even a fallback.
+  if (count > 0 && face->familyName().empty()) reportMissingFont();
   const text::FaceMetrics& metrics = face->metrics();
   text::ShapedRun run = face->shape(text, count);
 

@@ -25,6 +25,7 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
@@ -210,6 +211,10 @@ BOOL KillTimer(HWND wnd, UINT_PTR id);
 // period of one (FALSE when it is not running), whether an erase is pending.
 int QvTimerCount(HWND wnd);
 BOOL QvGetTimerPeriod(HWND wnd, UINT_PTR id, UINT* periodMs);
+// Milliseconds until the timer's next tick; FALSE when it is not running.
+BOOL QvGetTimerRemaining(HWND wnd, UINT_PTR id, UINT* remainingMs);
+// Timers running on all windows together.
+int QvRunningTimerCount();
 BOOL QvIsErasePending(HWND wnd);
 
 // ---- message boxes ----------------------------------------------------------

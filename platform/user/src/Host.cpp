@@ -4,7 +4,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayCheck.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -39,37 +39,22 @@ Host& host() {
   return h;
 }
 
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
+// While Qt opens the display: a fatal message of its own (a plugin that
+// loads but cannot connect after all) ends the process with one line and
+// status 1 instead of an abort; other messages wait until Qt is up.
+std::vector<std::string>& heldMessages() {
+  static std::vector<std::string> held;
+  return held;
 }
 
-bool waylandSocketExists() {
-  std::string display = env("WAYLAND_DISPLAY");
-  if (display.empty()) return false;
-  std::filesystem::path socket(display);
-  if (socket.is_relative()) socket = std::filesystem::path(env("XDG_RUNTIME_DIR")) / display;
-  std::error_code ec;
-  return std::filesystem::exists(socket, ec);
-}
-
-bool x11DisplayAnswers() {
-  if (env("DISPLAY").empty()) return false;
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
-  XCloseDisplay(d);
-  return true;
-}
-
-// Qt aborts the process when its platform plugin cannot connect; find out
-// first whether there is anything to connect to.
-bool displayAvailable() {
-  std::string platform = env("QT_QPA_PLATFORM");
-  if (platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0 || platform.rfind("vnc", 0) == 0)
-    return true;
-  if (platform.rfind("wayland", 0) == 0) return waylandSocketExists();
-  if (platform.rfind("xcb", 0) == 0) return x11DisplayAnswers();
-  return waylandSocketExists() || x11DisplayAnswers();
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtFatalMsg) {
+    const std::string first = text.section(QLatin1Char('\n'), 0, 0).toStdString();
+    std::fprintf(stderr, "quorvane: the display could not be opened: %s\n", first.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  heldMessages().push_back(text.toStdString());
 }
 
 }  // namespace
@@ -77,16 +62,22 @@ bool displayAvailable() {
 BOOL QvInitializeHost(int& argc, char** argv) {
   Host& h = host();
   if (h.app) return TRUE;
-  if (!displayAvailable()) {
-    std::fprintf(stderr, "quorvane: no display found: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)\n");
-    return FALSE;
-  }
   // Qt keeps references to argc and argv for the application's lifetime.
   h.args.assign(argv, argv + argc);
+  const user::DisplayChoice display = user::chooseDisplay(h.args, user::systemProbes());
+  if (!display.usable) {
+    std::fprintf(stderr, "quorvane: %s\n", display.failure.c_str());
+    return FALSE;
+  }
+  setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
   for (auto& a : h.args) h.argv.push_back(a.data());
   h.argv.push_back(nullptr);
-  h.argc = argc;
+  h.argc = static_cast<int>(h.args.size());
+  const QtMessageHandler previous = qInstallMessageHandler(startupMessages);
   h.app = std::make_unique<QApplication>(h.argc, h.argv.data());
+  qInstallMessageHandler(previous);
+  for (const std::string& message : heldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
+  heldMessages().clear();
 
   // Qt's own dialog buttons in Korean.
   h.translator = std::make_unique<QTranslator>();

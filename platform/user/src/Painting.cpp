@@ -66,9 +66,8 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   rec->invalid = RECT{0, 0, 0, 0};
   rec->erasePending = false;
 
-  HDC dc = GdiCreateSurfaceDC(rec->surface);
+  HDC dc = holdDC(*rec, true, area);
   if (!dc) return nullptr;
-  GdiSetDeviceClip(dc, &area);
   ps->hdc = dc;
   ps->rcPaint = area;
   ps->fErase = FALSE;
@@ -79,31 +78,29 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   return dc;
 }
 
+// Only the paint context BeginPaint gave this window is released; any other
+// context, a memory context above all, is left alone.
 BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
-  if (!ps) return FALSE;
-  if (ps->hdc) DeleteDC(ps->hdc);
   WindowRecord* rec = findWindow(wnd);
+  if (!ps || !rec || !releaseHeldDC(*rec, ps->hdc, true)) return FALSE;
   // Inside Qt's paint event the widget presents the surface itself; a paint
   // that came some other way asks for the painted area to be shown.
-  if (rec && !rec->painting) present(*rec, ps->rcPaint);
+  if (!rec->painting) present(*rec, ps->rcPaint);
   return TRUE;
 }
 
 HDC GetDC(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec) return nullptr;
-  ensureSurface(*rec);
-  HDC dc = GdiCreateSurfaceDC(rec->surface);
-  if (dc) {
-    RECT client = clientRect(wnd);
-    GdiSetDeviceClip(dc, &client);
-  }
-  return dc;
+  return holdDC(*rec, false, clientRect(wnd));
 }
 
+// Only a context GetDC gave this window is released (returning 1); anything
+// else fails with 0 and stays as it is.
 int ReleaseDC(HWND wnd, HDC dc) {
-  if (!dc || !DeleteDC(dc)) return 0;
-  if (WindowRecord* rec = findWindow(wnd)) present(*rec, clientRect(wnd));
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec || !dc || !releaseHeldDC(*rec, dc, false)) return 0;
+  present(*rec, clientRect(wnd));
   return 1;
 }
 

@@ -8,7 +8,13 @@
 
 using namespace user;
 
+namespace {
+// Timers started and not yet retired, on every window.
+int runningTimers = 0;
+}  // namespace
+
 void WindowRecord::TimerRetirer::operator()(QTimer* timer) const {
+  --runningTimers;
   timer->stop();
   timer->deleteLater();
 }
@@ -19,6 +25,7 @@ UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapseMs, TIMERPROC) {
   const int period = static_cast<int>(std::clamp<UINT>(elapseMs, USER_TIMER_MINIMUM, 0x7FFFFFFF));
   // Owned by the window's record alone; it goes when the window goes.
   auto* timer = new QTimer();
+  ++runningTimers;
   timer->setTimerType(Qt::PreciseTimer);
   timer->setInterval(period);
   QObject::connect(timer, &QTimer::timeout, timer, [wnd, id] {
@@ -48,3 +55,14 @@ BOOL QvGetTimerPeriod(HWND wnd, UINT_PTR id, UINT* periodMs) {
   if (periodMs) *periodMs = static_cast<UINT>(it->second->interval());
   return TRUE;
 }
+
+BOOL QvGetTimerRemaining(HWND wnd, UINT_PTR id, UINT* remainingMs) {
+  WindowRecord* rec = findWindow(wnd);
+  if (!rec) return FALSE;
+  auto it = rec->timers.find(id);
+  if (it == rec->timers.end() || !it->second->isActive()) return FALSE;
+  if (remainingMs) *remainingMs = static_cast<UINT>(std::max(0, it->second->remainingTime()));
+  return TRUE;
+}
+
+int QvRunningTimerCount() { return runningTimers; }

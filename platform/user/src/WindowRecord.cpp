@@ -27,7 +27,10 @@ Tables& tables() {
 
 WindowRecord::~WindowRecord() {
   timers.clear();
-  if (surface) DeleteObject(surface);
+  // Contexts still held die with their window.
+  for (const HeldDC& held : heldDCs) DeleteDC(held.dc);
+  heldDCs.clear();
+  if (surface) GdiDeleteSurface(surface);
 }
 
 WindowRecord* findWindow(HWND wnd) {
@@ -114,7 +117,7 @@ void ensureSurface(WindowRecord& record) {
   std::uint32_t* old = record.surface ? GdiBitmapPixels(record.surface, &oldW, &oldH, &oldStride) : nullptr;
   if (old && oldW == w && oldH == h) return;
 
-  HBITMAP fresh = CreateBitmap(w, h, 1, 32, nullptr);
+  HBITMAP fresh = GdiCreateSurface(w, h);
   if (!fresh) return;  // keep the old surface rather than none
   int nw = 0;
   int nh = 0;
@@ -132,8 +135,35 @@ void ensureSurface(WindowRecord& record) {
         std::copy_n(old + static_cast<std::size_t>(y) * oldStride, cw, pixels + static_cast<std::size_t>(y) * stride);
     }
   }
-  if (record.surface) DeleteObject(record.surface);
+  // Held contexts follow the window to its new surface, clipped to the new
+  // size, so the old surface has no user left and goes at once.
+  const RECT client{0, 0, w, h};
+  for (WindowRecord::HeldDC& held : record.heldDCs) {
+    GdiRetargetSurfaceDC(held.dc, fresh);
+    held.area = held.paint ? rectIntersect(held.area, client) : client;
+    GdiSetDeviceClip(held.dc, &held.area);
+  }
+  if (record.surface) GdiDeleteSurface(record.surface);
   record.surface = fresh;
+}
+
+HDC holdDC(WindowRecord& record, bool paint, const RECT& area) {
+  ensureSurface(record);
+  HDC dc = GdiCreateSurfaceDC(record.surface);
+  if (!dc) return nullptr;
+  GdiSetDeviceClip(dc, &area);
+  record.heldDCs.push_back(WindowRecord::HeldDC{dc, paint, area});
+  return dc;
+}
+
+bool releaseHeldDC(WindowRecord& record, HDC dc, bool paint) {
+  auto& held = record.heldDCs;
+  auto it = std::find_if(held.begin(), held.end(),
+                         [&](const WindowRecord::HeldDC& h) { return h.dc == dc && h.paint == paint; });
+  if (it == held.end()) return false;
+  held.erase(it);
+  DeleteDC(dc);
+  return true;
 }
 
 }  // namespace user

@@ -34,8 +34,20 @@ struct WindowRecord {
   QPointer<WindowWidget> widget;
 
   // The window's pixels: a 32-bit bitmap of the client size, drawn by the
-  // rasterizer and handed to Qt at the end of each paint.
+  // rasterizer and handed to Qt at the end of each paint. Only this record
+  // deletes it; the program's DeleteObject is refused.
   HBITMAP surface = nullptr;
+
+  // The window contexts handed out and not yet given back: GetDC's, for
+  // ReleaseDC, and BeginPaint's, for EndPaint. When the surface is replaced
+  // they move to the new one, so a context held across a resize keeps
+  // drawing on what the window shows.
+  struct HeldDC {
+    HDC dc;
+    bool paint;  // from BeginPaint
+    RECT area;   // what it may draw on, in client coordinates
+  };
+  std::vector<HeldDC> heldDCs;
 
   // Paint bookkeeping, in client coordinates.
   RECT invalid{0, 0, 0, 0};     // bounding box of the area awaiting a paint
@@ -76,6 +88,11 @@ bool rectContains(const RECT& outer, const RECT& inner);
 
 // Brings the surface to the widget's current size, keeping what it holds.
 void ensureSurface(WindowRecord& record);
+// A window context on the surface, remembered until it is given back.
+HDC holdDC(WindowRecord& record, bool paint, const RECT& area);
+// Forgets and deletes a held context of the given kind; false when the
+// context is not one of those.
+bool releaseHeldDC(WindowRecord& record, HDC dc, bool paint);
 
 // Client coordinates are device pixels: one unit the program draws is one
 // pixel of the screen at any scale, while Qt sizes widgets (and the chrome

@@ -59,7 +59,12 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
   WindowRecord* rec = findWindow(m_handle);
   if (!rec) return;
   ensureSurface(*rec);
+  // Qt repaints a resized widget whole, and that paint is the system's: it
+  // erases first even when it merges into an invalidation of our own that
+  // asked for no erase (and so would pass for ours in paintEvent).
   const QSize size = deviceClientSize(this);
+  rec->invalid = rectUnion(rec->invalid, RECT{0, 0, size.width(), size.height()});
+  rec->erasePending = true;
   dispatchFromHost(m_handle, WM_SIZE, 0,
                    static_cast<LPARAM>(MAKELONG(static_cast<WORD>(size.width()), static_cast<WORD>(size.height()))));
 }
@@ -70,18 +75,24 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
   const int vk = virtualKeyFromQt(*event);
   noteKeyPress(vk, event->isAutoRepeat());
   const LPARAM flags = 1 | (event->isAutoRepeat() ? (1L << 30) : 0);
+  // With Alt held the keys and their characters are the system's: the
+  // window sees WM_SYSKEYDOWN and WM_SYSCHAR, never WM_CHAR, and Qt goes on
+  // to offer the key to the widgets around this one (a frame's menu bar
+  // takes Alt+letter as its mnemonic).
   const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  if (alt) event->ignore();
   if (vk) {
     MSG key{handle, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), flags, 0, {0, 0}};
     if (filterInput(key)) return;  // an accelerator took it: no characters follow
     dispatchFromHost(handle, key.message, key.wParam, key.lParam);
   }
+  const UINT charMessage = alt ? WM_SYSCHAR : WM_CHAR;
   const QString text = event->text();
   for (QChar c : text) {
     if (!findWindow(handle)) return;
-    MSG ch{handle, WM_CHAR, static_cast<WPARAM>(c.unicode()), flags, 0, {0, 0}};
+    MSG ch{handle, charMessage, static_cast<WPARAM>(c.unicode()), flags | (alt ? (1L << 29) : 0), 0, {0, 0}};
     if (filterInput(ch)) continue;
-    dispatchFromHost(handle, WM_CHAR, ch.wParam, ch.lParam);
+    dispatchFromHost(handle, ch.message, ch.wParam, ch.lParam);
   }
 }
 

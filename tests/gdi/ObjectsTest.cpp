@@ -4,7 +4,7 @@
 #include <climits>
 #include <functional>
 
-#include "gdi_canvas.h"
+#include "GdiCanvas.h"
 #include "wingdi.h"
 
 using gdi_test::TestCanvas;
@@ -170,6 +170,37 @@ TEST(CompatibleBitmap, RefusesNegativeAndImpossibleSizes) {
   EXPECT_EQ(CreateBitmap(4, 4, 1, 24, nullptr), nullptr);
   EXPECT_EQ(CreateBitmap(4, 4, 2, 32, nullptr), nullptr);
   EXPECT_EQ(GdiLiveObjectCount(OBJ_BITMAP), before);
+}
+
+// The largest bitmaps the size limit lets through still describe themselves
+// correctly: a row's bytes and the whole image's bytes fit the fields that
+// report them, and anything larger is refused outright.
+TEST(CreateBitmap, EveryAcceptedSizeReportsRowsThatFitTheirType) {
+  struct Case {
+    int width, height;
+    UINT bpp;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {1 << 29, 1, 32, false},        // row of exactly 2 GiB
+      {1 << 28, 2, 32, false},        // image of exactly 2 GiB
+      {(1 << 29) - 1, 1, 1, true},    // widest monochrome row of 32-bit storage
+      {(1 << 28), 1, 32, true},       // 1 GiB row
+      {1 << 20, 3, 32, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bpp);
+    HBITMAP bitmap = CreateBitmap(c.width, c.height, 1, c.bpp, nullptr);
+    ASSERT_EQ(bitmap != nullptr, c.accepted);
+    if (!bitmap) continue;
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), int(sizeof info));
+    const std::int64_t rowBytes = c.bpp == 32 ? std::int64_t(c.width) * 4 : (std::int64_t(c.width) + 15) / 16 * 2;
+    EXPECT_EQ(info.bmWidthBytes, rowBytes);
+    EXPECT_GT(info.bmWidthBytes, 0);
+    EXPECT_LE(std::int64_t(info.bmWidthBytes) * info.bmHeight, std::int64_t(INT32_MAX));
+    DeleteObject(bitmap);
+  }
 }
 
 TEST(CreateBitmap, ReadsTopDownRowsOfEitherFormat) {

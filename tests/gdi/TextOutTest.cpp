@@ -2,7 +2,7 @@
 // glyph coverage lands. Glyph shapes themselves are the font engine's.
 #include <gtest/gtest.h>
 
-#include "gdi_canvas.h"
+#include "GdiCanvas.h"
 #include "wingdi.h"
 
 using gdi_test::TestCanvas;

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "gdi_canvas.h"
+#include "GdiCanvas.h"
 #include "wingdi.h"
 
 using gdi_test::Picture;

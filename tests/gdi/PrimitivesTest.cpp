@@ -1,10 +1,11 @@
 // Pixel tables for rectangle fills, lines, rectangles and single pixels.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 
-#include "gdi_canvas.h"
+#include "GdiCanvas.h"
 #include "wingdi.h"
 
 using gdi_test::Picture;
@@ -111,6 +112,56 @@ TEST(LineTo, OnePixelPenExcludesTheEndPoint) {
     GetCurrentPositionEx(canvas.dc(), &position);
     EXPECT_EQ(position.x, c.to.x);
     EXPECT_EQ(position.y, c.to.y);
+  }
+}
+
+// Ends at the far edges of the coordinate range, given directly or thrown
+// there by a mapping: the visible part is the same line as if its ends were
+// near, for thin and wide pens alike.
+TEST(LineTo, EndsFarApartDrawTheLineThroughTheSurface) {
+  struct Case {
+    const char* name;
+    POINT from, to;
+    int penWidth;  // device pixels: pens scale, so the scaled cases use 0
+    int scale;     // viewport extent over window extent, on both axes
+    std::function<bool(int x, int y)> inside;
+  };
+  constexpr int kHalf = 1 << 30;
+  const Case cases[] = {
+      {"diagonal from corner to corner", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 1, 1,
+       [](int x, int y) { return x == y; }},
+      {"anti-diagonal", {15 - kHalf, kHalf}, {15 + kHalf, -kHalf}, 1, 1,
+       [](int x, int y) { return x + y == 15; }},
+      {"horizontal", {INT_MIN, 4}, {INT_MAX, 4}, 1, 1, [](int, int y) { return y == 4; }},
+      {"wide diagonal", {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, 3, 1,
+       // Within 1.5 of the line x = y: |x - y| / sqrt(2) <= 1.5.
+       [](int x, int y) { return 2 * (x - y) * (x - y) <= 9; }},
+      {"wide anti-diagonal", {15 - kHalf, kHalf}, {15 + kHalf, -kHalf}, 3, 1,
+       [](int x, int y) { return 2 * (x + y - 15) * (x + y - 15) <= 9; }},
+      // Device (0,0) to (2^32, 2^31): beyond 32 bits, still of slope 1/2.
+      {"scaled past 32 bits", {0, 0}, {1 << 20, 1 << 19}, 0, 1 << 12,
+       [](int x, int y) { return y == (x + 1) / 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(16, 16);
+    HDC dc = canvas.dc();
+    if (c.scale != 1) {
+      SetMapMode(dc, MM_ANISOTROPIC);
+      SetWindowExtEx(dc, 1, 1, nullptr);
+      SetViewportExtEx(dc, c.scale, c.scale, nullptr);
+    }
+    HPEN pen = CreatePen(PS_SOLID, c.penWidth, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, c.from.x, c.from.y, nullptr);
+    EXPECT_TRUE(LineTo(dc, c.to.x, c.to.y));
+    std::vector<POINT> expected;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (c.inside(x, y)) expected.push_back(POINT{x, y});
+    EXPECT_EQ(canvas.picture(), pictureOf(16, 16, expected));
+    SelectObject(dc, old);
+    DeleteObject(pen);
   }
 }
 

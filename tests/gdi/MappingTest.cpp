@@ -2,7 +2,7 @@
 // the isotropic adjustment, and the clip box in logical units.
 #include <gtest/gtest.h>
 
-#include "gdi_canvas.h"
+#include "GdiCanvas.h"
 #include "wingdi.h"
 
 using gdi_test::TestCanvas;

@@ -1,5 +1,6 @@
 #include "app/QuorvaneApp.h"
 
+#include "app/MainFrame.h"
 #include "view/QuorvaneView.h"
 
 BEGIN_MESSAGE_MAP(CQuorvaneApp, CWinApp)
@@ -15,8 +16,11 @@ BOOL CQuorvaneApp::InitInstance() {
   CWinApp::InitInstance();
 
   m_pDocument = std::make_unique<CDocument>();
+  CString strUntitled;
+  if (strUntitled.LoadString(AFX_IDS_UNTITLED)) m_pDocument->SetTitle(strUntitled);
   // The frame deletes itself with its window; on failure it is gone already.
-  auto* pFrame = new CFrameWnd;
+  auto* pFrame = static_cast<CFrameWnd*>(RUNTIME_CLASS(CMainFrame)->CreateObject());
+  if (!pFrame) return FALSE;
   CCreateContext context;
   context.m_pCurrentDoc = m_pDocument.get();
   context.m_pNewViewClass = RUNTIME_CLASS(CQuorvaneView);

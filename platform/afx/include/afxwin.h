@@ -9,6 +9,7 @@
 #include "AfxMenu.h"
 #include "AfxWnd.h"
 #include "AfxDocView.h"
+#include "AfxBars.h"
 #include "AfxFrameWnd.h"
 #include "AfxRes.h"
 #include "AfxApp.h"

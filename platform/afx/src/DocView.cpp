@@ -55,6 +55,11 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
   CWnd::PreCreateWindow(cs);
   if (!cs.lpszClass || cs.lpszClass == AFX_WND_CLASS) cs.lpszClass = AFX_WND_FRAME_OR_VIEW_CLASS;
   cs.style |= static_cast<LONG>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  // A view asked for a border gets the sunken client edge instead.
+  if (cs.style & static_cast<LONG>(WS_BORDER)) {
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    cs.style &= ~static_cast<LONG>(WS_BORDER);
+  }
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "AfxDocView.h"
+#include "AfxRes.h"
 
 IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
 
@@ -45,7 +46,15 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_CREATE()
   ON_WM_PAINT()
+  ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, &CView::OnNextPaneCmd)
+  ON_UPDATE_COMMAND_UI(ID_NEXT_PANE, &CView::OnUpdateNextPaneMenu)
+  ON_UPDATE_COMMAND_UI(ID_PREV_PANE, &CView::OnUpdateNextPaneMenu)
 END_MESSAGE_MAP()
+
+// Switching panes needs a window split into panes; a view on its own has
+// none to switch to.
+void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CView::OnNextPaneCmd(UINT) {}
 
 CView::~CView() {
   if (m_pDocument) m_pDocument->RemoveView(this);

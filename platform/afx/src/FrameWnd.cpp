@@ -113,6 +113,16 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     PostNcDestroy();
     return FALSE;
   }
+  // The window class the icon goes with is the one PreCreateWindow names;
+  // it is asked here once, and once more by the creation itself.
+  CREATESTRUCT probe{};
+  probe.style = static_cast<LONG>(dwDefaultStyle);
+  probe.hwndParent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+  probe.lpCreateParams = pContext;
+  if (!PreCreateWindow(probe)) {
+    PostNcDestroy();
+    return FALSE;
+  }
   m_accelerators.clear();
   for (const ResAccel& a : *accelerators) m_accelerators.push_back(Accelerator{a.flags, a.key, a.command});
   for (const ResPixels& image : *icons) {

@@ -206,6 +206,11 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
     m_area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Undocked from a whole side, it floats as one row of its buttons; a
+    // shape the user gave it while floating before is kept.
+    const QSize oneRow = m_flow->sizeHint();
+    if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
+      resize(size() - m_area->size() + oneRow);
   } else {
     if (area == Qt::NoDockWidgetArea) {
       auto* main = qobject_cast<QMainWindow*>(parentWidget());

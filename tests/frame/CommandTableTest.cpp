@@ -104,6 +104,18 @@ TEST_F(CommandTableTest, RecentFilesTakeThePlaceHoldersPlaceAndTheWalkGoesOnAfte
   EXPECT_EQ(CommandLog(), std::vector<UINT>{ID_FILE_MRU_FILE1 + 1});
 }
 
+TEST_F(CommandTableTest, AnItemThatRemovesItselfDoesNotMakeTheWalkSkipTheNextOne) {
+  ASSERT_TRUE(CreateFrame());
+  CMenu* file = m_pFrame->GetMenu()->GetSubMenu(0);
+  ASSERT_EQ(file->GetMenuItemID(5), ID_FILE_MRU_FILE1);
+  file->InsertMenu(5, MF_BYPOSITION | MF_STRING, CFrameTestApp::kVanishingCommand, u"곧 사라짐");
+  TestApp().m_recentUpdates = 0;
+  QMenu* menu = OpenPopup(0);
+  EXPECT_EQ(file->GetMenuItemID(5), ID_FILE_MRU_FILE1);
+  EXPECT_EQ(TestApp().m_recentUpdates, 1);  // the item after it was still asked
+  for (QAction* a : menu->actions()) EXPECT_NE(a->data().toUInt(), CFrameTestApp::kVanishingCommand);
+}
+
 TEST_F(CommandTableTest, APopUpIsRebuiltOnlyWhenItsMenuChanged) {
   ASSERT_TRUE(CreateFrame());
   QMenu* viewMenu = OpenPopup(2);

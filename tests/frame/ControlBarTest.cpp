@@ -5,7 +5,10 @@
 #include <QTest>
 #include <set>
 
+#include <QElapsedTimer>
+
 #include "FrameFixture.h"
+#include "view/QuorvaneView.h"
 
 namespace {
 
@@ -162,8 +165,13 @@ TEST_F(ControlBarTest, IdleWorkIsDueAfterInputButNotAfterTicksAndPaints) {
   Settle();
   QvTakeIdleUpdate();
   // The animation runs: ticks and paints only.
-  QvProcessEvents(100);
-  Settle();
+  auto* view = dynamic_cast<CQuorvaneView*>(m_pFrame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const int angle = view->m_nSpokeAngle;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) QvProcessEvents(10);
+  EXPECT_NE(view->m_nSpokeAngle, angle);
   EXPECT_FALSE(QvTakeIdleUpdate());
   QTest::keyClick(ViewWidget(), Qt::Key_CapsLock);
   EXPECT_TRUE(QvTakeIdleUpdate());

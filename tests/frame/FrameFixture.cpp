@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CFrameTestApp, CWinApp)
   ON_COMMAND(ID_APP_EXIT, &CFrameTestApp::OnAppExit)
   ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CFrameTestApp::OnOpenRecentFile)
   ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CFrameTestApp::OnUpdateRecentFileMenu)
+  ON_UPDATE_COMMAND_UI(CFrameTestApp::kVanishingCommand, &CFrameTestApp::OnUpdateVanishing)
 END_MESSAGE_MAP()
 
 void CFrameTestApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {

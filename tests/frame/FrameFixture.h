@@ -46,6 +46,11 @@ class CFrameTestApp : public CWinApp {
   afx_msg void OnAppExit() { CommandLog().push_back(ID_APP_EXIT); }
   afx_msg void OnOpenRecentFile(UINT nID) { CommandLog().push_back(nID); }
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+  // An item that takes itself out of its menu when asked for its state.
+  static constexpr UINT kVanishingCommand = 1234;
+  afx_msg void OnUpdateVanishing(CCmdUI* pCmdUI) {
+    if (pCmdUI->m_pMenu) pCmdUI->m_pMenu->DeleteMenu(pCmdUI->m_nIndex, MF_BYPOSITION);
+  }
 
   std::vector<CString> m_recentFiles;
   int m_recentUpdates = 0;

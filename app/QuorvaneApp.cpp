@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/AboutDlg.h"
+#include "app/MainFrame.h"
 #include "app/QuorvaneDoc.h"
 #include "res/resource.h"
 #include "view/QuorvaneView.h"
@@ -27,7 +28,7 @@ BOOL CQuorvaneApp::InitInstance() {
   LoadStdProfileSettings(4);
 
   auto* pDocTemplate = new (std::nothrow) CSingleDocTemplate(
-      IDR_MAINFRAME, RUNTIME_CLASS(CQuorvaneDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CQuorvaneView));
+      IDR_MAINFRAME, RUNTIME_CLASS(CQuorvaneDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CQuorvaneView));
   if (!pDocTemplate) return FALSE;
   AddDocTemplate(pDocTemplate);
 

@@ -111,6 +111,8 @@ class CView : public CWnd {
 
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnPaint();
+  afx_msg void OnUpdateNextPaneMenu(CCmdUI* pCmdUI);
+  afx_msg void OnNextPaneCmd(UINT nID);
 
  protected:
   CView() = default;

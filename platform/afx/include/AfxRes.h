@@ -38,6 +38,7 @@ constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;   // the view
 // ---- strings --------------------------------------------------------------------
 constexpr UINT AFX_IDS_APP_TITLE = 57344;
 constexpr UINT AFX_IDS_IDLEMESSAGE = 57345;
+constexpr UINT AFX_IDS_UNTITLED = 61443;
 constexpr UINT ID_INDICATOR_CAPS = 59137;
 constexpr UINT ID_INDICATOR_NUM = 59138;
 constexpr UINT ID_INDICATOR_SCRL = 59139;

@@ -11,6 +11,7 @@
 #include "AfxDocView.h"
 #include "AfxFile.h"
 #include "AfxPrompt.h"
+#include "AfxBars.h"
 #include "AfxFrameWnd.h"
 #include "AfxRes.h"
 #include "AfxDocTemplate.h"

@@ -7,6 +7,7 @@
 #include "AfxApp.h"
 #include "AfxRes.h"
 #include "ProfileStore.h"
+#include "AfxFrameWnd.h"
 
 namespace afx_detail {
 void deleteTempGdiObjects();
@@ -63,6 +64,10 @@ int CWinApp::ExitInstance() {
 }
 
 BOOL CWinApp::OnIdle(LONG) {
+  // The bars ask for their state only after something that may change it;
+  // the animation's ticks and paints alone leave them be.
+  if (QvTakeIdleUpdate())
+    if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) frame->OnIdleUpdateCmdUI();
   AfxDeleteTempObjects();
   return FALSE;
 }

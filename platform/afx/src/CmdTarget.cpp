@@ -1,4 +1,5 @@
 // Command routing through message maps, and command-update objects.
+#include "AfxMenu.h"
 #include "AfxMsgMap.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -43,9 +44,27 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* ha
   return FALSE;
 }
 
-void CCmdUI::Enable(BOOL) { m_bEnableChanged = TRUE; }
-void CCmdUI::SetCheck(int) {}
-void CCmdUI::SetText(LPCTSTR) {}
+// A menu item is changed in the menu itself, by position; the host's menu
+// bar follows the menu. A pop-up's own entry is left alone.
+void CCmdUI::Enable(BOOL on) {
+  if (m_pMenu && !m_pSubMenu) m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+  m_bEnableChanged = TRUE;
+}
+
+void CCmdUI::SetCheck(int check) {
+  if (m_pMenu && !m_pSubMenu) m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CCmdUI::SetText(LPCTSTR text) {
+  if (!m_pMenu || m_pSubMenu) return;
+  const UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION);
+  if (state == kMenuNotFound) return;
+  CString current;
+  m_pMenu->GetMenuString(m_nIndex, current, MF_BYPOSITION);
+  if (current == CString(text)) return;  // an unchanged menu is not rebuilt
+  m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)), m_nID,
+                      text);
+}
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
   if (!target) return FALSE;

@@ -6,6 +6,7 @@
 #include "AfxDocView.h"
 #include "AfxFrameWnd.h"
 #include "NativePath.h"
+#include "AfxRes.h"
 
 IMPLEMENT_DYNCREATE(CDocument, CCmdTarget)
 
@@ -69,7 +70,15 @@ IMPLEMENT_DYNAMIC(CView, CWnd)
 BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_CREATE()
   ON_WM_PAINT()
+  ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, &CView::OnNextPaneCmd)
+  ON_UPDATE_COMMAND_UI(ID_NEXT_PANE, &CView::OnUpdateNextPaneMenu)
+  ON_UPDATE_COMMAND_UI(ID_PREV_PANE, &CView::OnUpdateNextPaneMenu)
 END_MESSAGE_MAP()
+
+// Switching panes needs a window split into panes; a view on its own has
+// none to switch to.
+void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CView::OnNextPaneCmd(UINT) {}
 
 CView::~CView() {
   if (m_pDocument) m_pDocument->RemoveView(this);
@@ -79,6 +88,11 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
   CWnd::PreCreateWindow(cs);
   if (!cs.lpszClass || cs.lpszClass == AFX_WND_CLASS) cs.lpszClass = AFX_WND_FRAME_OR_VIEW_CLASS;
   cs.style |= static_cast<LONG>(WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+  // A view asked for a border gets the sunken client edge instead.
+  if (cs.style & static_cast<LONG>(WS_BORDER)) {
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    cs.style &= ~static_cast<LONG>(WS_BORDER);
+  }
   return TRUE;
 }
 

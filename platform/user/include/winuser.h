@@ -105,6 +105,13 @@ constexpr int VK_NUMLOCK = 0x90;
 constexpr int VK_SCROLL = 0x91;
 // Bit 15: the key is down; bit 0: a lock key is toggled on.
 SHORT GetKeyState(int virtualKey);
+// Where GetKeyState reads the three lock keys from. By default: on X11 the
+// display's keyboard indicators; elsewhere (Wayland, offscreen), where no
+// client may ask, the lock keys seen pressed in this program's windows since
+// it started, all off at first. A source of one's own (tests, say) returns
+// bit 0 Caps Lock, bit 1 Num Lock, bit 2 Scroll Lock; null restores the
+// default.
+void QvSetLockStateSource(unsigned (*source)());
 
 // ---- window classes and creation -------------------------------------------
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -150,6 +157,22 @@ using CREATESTRUCT = CREATESTRUCTW;
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                      LPVOID param);
+// Hooks: a WH_CBT procedure hears of every window about to be created
+// (code HCBT_CREATEWND, wParam the new handle, lParam a CBT_CREATEWNDW*)
+// before it receives WM_CREATE; a non-zero result refuses the creation, and
+// CreateWindowExW destroys the window and returns null.
+QV_DECLARE_HANDLE(HHOOK);
+constexpr int WH_CBT = 5;
+constexpr int HCBT_CREATEWND = 3;
+struct CBT_CREATEWNDW {
+  CREATESTRUCTW* lpcs;
+  HWND hwndInsertAfter;
+};
+using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
 // Sends WM_DESTROY, destroys the children, kills the timers, sends
 // WM_NCDESTROY last; the handle is invalid afterwards.
 BOOL DestroyWindow(HWND wnd);
@@ -263,6 +286,13 @@ int QvRunMessageLoop();
 void QvProcessEvents(int maxWaitMs);
 // Called whenever the loop is about to wait for new events.
 void QvSetIdleHandler(void (*handler)());
+// Whether anything that may change what the user interface shows (keys,
+// mouse buttons, focus, window activation, a posted message, a call to
+// QvRequestIdleUpdate) has happened since the last call; clears the note.
+// Idle processing asks it so that the animation's timer ticks and paints
+// alone cost nothing.
+BOOL QvTakeIdleUpdate();
+void QvRequestIdleUpdate();
 // The process's command-line arguments after the host removed its own.
 int QvArgumentCount();
 const char* QvArgument(int index);

@@ -15,6 +15,11 @@
 #include "WindowRecord.h"
 #include "winuser.h"
 
+// Xlib's event names would shadow Qt's event types below.
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+
 namespace {
 
 struct Host {
@@ -32,6 +37,7 @@ struct Host {
   bool quitPending = false;
   int quitCode = 0;
   bool looping = false;
+  bool idleUpdate = true;
 };
 
 Host& host() {
@@ -56,6 +62,30 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& t
   }
   heldMessages().push_back(text.toStdString());
 }
+
+// Notes the events after which idle processing has something to look at.
+class IdleWatcher : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::FocusIn:
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+      case QEvent::Show:
+      case QEvent::Hide:
+        host().idleUpdate = true;
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -85,6 +115,7 @@ BOOL QvInitializeHost(int& argc, char** argv) {
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(h.translator.get());
 
+  h.app->installEventFilter(new IdleWatcher(h.app.get()));
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
     if (host().idle) host().idle();
   });
@@ -131,6 +162,14 @@ void QvProcessEvents(int maxWaitMs) {
 }
 
 void QvSetIdleHandler(void (*handler)()) { host().idle = handler; }
+
+BOOL QvTakeIdleUpdate() {
+  const bool pending = host().idleUpdate;
+  host().idleUpdate = false;
+  return pending ? TRUE : FALSE;
+}
+
+void QvRequestIdleUpdate() { host().idleUpdate = true; }
 
 int QvArgumentCount() {
   Host& h = host();

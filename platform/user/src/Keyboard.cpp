@@ -30,6 +30,11 @@ int lockBit(int vk) {
   }
 }
 
+unsigned (*&lockSource())() {
+  static unsigned (*source)() = nullptr;
+  return source;
+}
+
 Display* x11Display() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   // Offscreen Qt offers the interface with no display behind it.
@@ -92,7 +97,9 @@ SHORT GetKeyState(int vk) {
   if (down) state |= 0x8000;
   if (int bit = lockBit(vk)) {
     unsigned locks = toggledLocks();
-    if (Display* d = x11Display()) {
+    if (auto source = lockSource()) {
+      locks = source();
+    } else if (Display* d = x11Display()) {
       unsigned indicators = 0;
       // Bit 0 Caps Lock, bit 1 Num Lock, bit 2 Scroll Lock.
       if (XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) == Success) locks = indicators;
@@ -101,3 +108,5 @@ SHORT GetKeyState(int vk) {
   }
   return static_cast<SHORT>(state);
 }
+
+void QvSetLockStateSource(unsigned (*source)()) { user::lockSource() = source; }

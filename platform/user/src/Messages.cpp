@@ -82,6 +82,7 @@ LRESULT SendMessageW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessageW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!QvHostIsInitialized() || !findWindow(wnd)) return FALSE;
   MSG m{wnd, msg, wParam, lParam, 0, {0, 0}};
+  QvRequestIdleUpdate();
   QCoreApplication::postEvent(&receiver(), new PostedMessageEvent(m));
   return TRUE;
 }

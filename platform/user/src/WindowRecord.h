@@ -32,6 +32,12 @@ struct WindowRecord {
   std::vector<HWND> children;
   std::u16string text;
   QPointer<WindowWidget> widget;
+  // The widget that stands for the whole window, non-client parts included,
+  // when that is not `widget` itself: a frame's main window, the sunken edge
+  // around a child with WS_EX_CLIENTEDGE, the Qt bar showing a control bar.
+  // Showing, hiding, moving and the window rectangle act on it.
+  QPointer<QWidget> outer;
+  int edge = 0;  // width of the client edge around `widget` inside `outer`
 
   // The window's pixels: a 32-bit bitmap of the client size, drawn by the
   // rasterizer and handed to Qt at the end of each paint. Only this record
@@ -85,6 +91,9 @@ bool rectIsEmpty(const RECT& r);
 RECT rectUnion(const RECT& a, const RECT& b);
 RECT rectIntersect(const RECT& a, const RECT& b);
 bool rectContains(const RECT& outer, const RECT& inner);
+
+// The widget that shows the window as a whole (see WindowRecord::outer).
+QWidget* outerWidget(const WindowRecord& record);
 
 // Brings the surface to the widget's current size, keeping what it holds.
 void ensureSurface(WindowRecord& record);

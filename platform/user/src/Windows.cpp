@@ -1,5 +1,6 @@
 // Creating, destroying and querying windows.
 #include <QApplication>
+#include <QFrame>
 #include <QTimer>
 #include <algorithm>
 
@@ -17,7 +18,45 @@ HBRUSH resolveBackground(HBRUSH brush) {
   return brush;
 }
 
+// The installed WH_CBT hooks, newest first, as the platform calls them.
+struct Hook {
+  HHOOK handle;
+  HOOKPROC proc;
+};
+std::vector<Hook>& cbtHooks() {
+  static std::vector<Hook> hooks;
+  return hooks;
+}
+
+LRESULT callCbtHooks(std::size_t from, int code, WPARAM wParam, LPARAM lParam) {
+  auto& hooks = cbtHooks();
+  return from < hooks.size() ? hooks[from].proc(code, wParam, lParam) : 0;
+}
+
 }  // namespace
+
+HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD) {
+  static std::uintptr_t next = 0x7000;
+  if (idHook != WH_CBT || !proc) return nullptr;
+  HHOOK handle = reinterpret_cast<HHOOK>(next++);
+  cbtHooks().insert(cbtHooks().begin(), Hook{handle, proc});
+  return handle;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+  auto& hooks = cbtHooks();
+  auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const Hook& h) { return h.handle == hook; });
+  if (it == hooks.end()) return FALSE;
+  hooks.erase(it);
+  return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  auto& hooks = cbtHooks();
+  auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const Hook& h) { return h.handle == hook; });
+  if (it == hooks.end()) return 0;
+  return callCbtHooks(static_cast<std::size_t>(it - hooks.begin()) + 1, code, wParam, lParam);
+}
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
@@ -46,14 +85,29 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   HWND handle = rec.handle;
 
   QWidget* parentWidget = (style & WS_CHILD) && parentRecord ? parentRecord->widget.data() : nullptr;
-  auto* widget = new WindowWidget(handle, parentWidget);
+  // A child with a client edge sits inside a sunken frame of its own: the
+  // edge is the window's non-client part, the widget inside its client area.
+  QFrame* edge = nullptr;
+  if (parentWidget && (exStyle & WS_EX_CLIENTEDGE)) {
+    edge = new QFrame(parentWidget);
+    edge->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    edge->setLineWidth(1);
+    rec.outer = edge;
+    rec.edge = edge->frameWidth();
+  }
+  auto* widget = new WindowWidget(handle, edge ? edge : parentWidget);
   rec.widget = widget;
   if (!parentWidget) widget->setWindowTitle(QString::fromUtf16(rec.text.c_str(), static_cast<qsizetype>(rec.text.size())));
   int w = (width == CW_USEDEFAULT || width <= 0) ? 1024 : width;
   int h = (height == CW_USEDEFAULT || height <= 0) ? 720 : height;
   if (x == CW_USEDEFAULT) x = 0;
   if (y == CW_USEDEFAULT) y = 0;
-  widget->setGeometry(x, y, w, h);
+  if (edge) {
+    edge->setGeometry(x, y, w, h);
+    widget->setGeometry(rec.edge, rec.edge, std::max(0, w - 2 * rec.edge), std::max(0, h - 2 * rec.edge));
+  } else {
+    widget->setGeometry(x, y, w, h);
+  }
   if (parentRecord) parentRecord->children.push_back(handle);
   ensureSurface(rec);
 
@@ -70,6 +124,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   cs.lpszName = windowName;
   cs.lpszClass = className;
   cs.dwExStyle = exStyle;
+  CBT_CREATEWNDW cbt{&cs, nullptr};
+  if (callCbtHooks(0, HCBT_CREATEWND, reinterpret_cast<WPARAM>(handle), reinterpret_cast<LPARAM>(&cbt))) {
+    DestroyWindow(handle);
+    return nullptr;
+  }
   LRESULT created = SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
   if (!findWindow(handle)) return nullptr;  // destroyed by its own handler
   if (created == -1) {
@@ -84,7 +143,7 @@ BOOL DestroyWindow(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || rec->destroying) return FALSE;
   rec->destroying = true;
-  if (rec->widget) rec->widget->hide();
+  if (QWidget* shown = outerWidget(*rec)) shown->hide();
   SendMessageW(wnd, WM_DESTROY, 0, 0);
 
   // Children go before their parent, newest first.
@@ -111,6 +170,7 @@ BOOL DestroyWindow(HWND wnd) {
     rec->widget->setParent(nullptr);
     rec->widget->deleteLater();
   }
+  if (rec->outer) rec->outer->deleteLater();
   removeWindow(wnd);
   return TRUE;
 }
@@ -142,23 +202,24 @@ LONG GetWindowStyle(HWND wnd) {
 
 BOOL ShowWindow(HWND wnd, int cmd) {
   WindowRecord* rec = findWindow(wnd);
-  if (!rec || !rec->widget) return FALSE;
-  BOOL wasVisible = rec->widget->isVisible() ? TRUE : FALSE;
+  QWidget* shown = rec ? outerWidget(*rec) : nullptr;
+  if (!shown) return FALSE;
+  BOOL wasVisible = shown->isVisible() ? TRUE : FALSE;
   switch (cmd) {
     case SW_HIDE:
-      rec->widget->hide();
+      shown->hide();
       rec->style &= ~WS_VISIBLE;
       break;
     case SW_SHOWMINIMIZED:
-      rec->widget->showMinimized();
+      shown->showMinimized();
       rec->style |= WS_VISIBLE;
       break;
     case SW_SHOWMAXIMIZED:
-      rec->widget->showMaximized();
+      shown->showMaximized();
       rec->style |= WS_VISIBLE;
       break;
     default:
-      rec->widget->show();
+      shown->show();
       rec->style |= WS_VISIBLE;
       break;
   }
@@ -167,13 +228,21 @@ BOOL ShowWindow(HWND wnd, int cmd) {
 
 BOOL IsWindowVisible(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
-  return rec && rec->widget && rec->widget->isVisible() ? TRUE : FALSE;
+  QWidget* shown = rec ? outerWidget(*rec) : nullptr;
+  return shown && shown->isVisible() ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || !rec->widget || width < 0 || height < 0) return FALSE;
-  rec->widget->setGeometry(x, y, width, height);
+  if (rec->outer) {
+    rec->outer->setGeometry(x, y, width, height);
+    if (rec->edge)
+      rec->widget->setGeometry(rec->edge, rec->edge, std::max(0, width - 2 * rec->edge),
+                               std::max(0, height - 2 * rec->edge));
+  } else {
+    rec->widget->setGeometry(x, y, width, height);
+  }
   ensureSurface(*rec);
   if (repaint) InvalidateRect(wnd, nullptr, TRUE);
   return TRUE;
@@ -189,8 +258,8 @@ BOOL GetClientRect(HWND wnd, LPRECT rect) {
 
 BOOL GetWindowRect(HWND wnd, LPRECT rect) {
   WindowRecord* rec = findWindow(wnd);
-  if (!rec || !rect || !rec->widget) return FALSE;
-  QWidget* w = rec->widget;
+  QWidget* w = rec ? outerWidget(*rec) : nullptr;
+  if (!w || !rect) return FALSE;
   QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
   QRect frame = w->isWindow() ? w->frameGeometry() : QRect(topLeft, w->size());
   *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
@@ -201,8 +270,8 @@ BOOL SetWindowTextW(HWND wnd, LPCWSTR text) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec) return FALSE;
   rec->text = toU16(text);
-  if (rec->widget && rec->widget->isWindow())
-    rec->widget->setWindowTitle(QString::fromUtf16(rec->text.c_str(), static_cast<qsizetype>(rec->text.size())));
+  if (QWidget* shown = outerWidget(*rec); shown && shown->isWindow())
+    shown->setWindowTitle(QString::fromUtf16(rec->text.c_str(), static_cast<qsizetype>(rec->text.size())));
   return TRUE;
 }
 

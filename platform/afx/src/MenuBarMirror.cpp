@@ -1,0 +1,105 @@
+#include "MenuBarMirror.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "AfxFrameWnd.h"
+
+namespace afx_detail {
+
+QString menuText(const CString& text) {
+  return QString::fromUtf16(text.GetString(), text.GetLength());
+}
+
+MenuBarMirror::MenuBarMirror(CFrameWnd* frame, CMenu* menu, QMenuBar* bar) : m_frame(frame), m_menu(menu), m_bar(bar) {
+  rebuildBar();
+}
+
+MenuBarMirror::~MenuBarMirror() = default;
+
+void MenuBarMirror::rebuildBar() {
+  if (!m_bar) return;
+  m_bar->clear();
+  for (QMenu* old : m_bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+  m_popups.clear();
+  for (UINT i = 0; i < m_menu->GetMenuItemCount(); ++i) {
+    CString text;
+    m_menu->GetMenuString(i, text, MF_BYPOSITION);
+    if (CMenu* sub = m_menu->GetSubMenu(static_cast<int>(i))) {
+      m_bar->addMenu(makePopup(m_bar, sub, static_cast<int>(i), menuText(text)));
+      continue;
+    }
+    const UINT id = m_menu->GetMenuItemID(static_cast<int>(i));
+    if (id == 0) continue;
+    QAction* action = m_bar->addAction(menuText(text));
+    const HWND frame = m_frame->GetSafeHwnd();
+    QObject::connect(action, &QAction::triggered, action, [frame, id] { ::PostMessageW(frame, WM_COMMAND, id, 0); });
+  }
+  m_barRevision = m_menu->Revision();
+}
+
+QMenu* MenuBarMirror::makePopup(QWidget* parent, CMenu* menu, int index, const QString& title) {
+  auto* qmenu = new QMenu(title, parent);
+  m_popups.push_back(Popup{qmenu, menu, menu->Revision() + 1});
+  CFrameWnd* frame = m_frame;
+  QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, frame, qmenu, menu, index] {
+    frame->OnInitMenuPopup(menu, static_cast<UINT>(index), FALSE);
+    sync(qmenu, menu);
+  });
+  QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, [frame] { frame->OnMenuSelect(0, 0xFFFF, nullptr); });
+  QObject::connect(qmenu, &QMenu::hovered, qmenu, [frame](QAction* action) {
+    if (action->menu())
+      frame->OnMenuSelect(0, MF_POPUP, nullptr);
+    else
+      frame->OnMenuSelect(action->data().toUInt(), 0, nullptr);
+  });
+  // Filled now, so the desktop's accessibility tools see the items before
+  // the pop-up first opens.
+  sync(qmenu, menu);
+  return qmenu;
+}
+
+void MenuBarMirror::sync(QMenu* qmenu, CMenu* menu) {
+  for (Popup& p : m_popups) {
+    if (p.qmenu != qmenu) continue;
+    const unsigned long revision = menu->Revision();
+    if (p.revision == revision) return;
+    p.revision = revision;
+    fill(qmenu, menu);
+    return;
+  }
+}
+
+void MenuBarMirror::fill(QMenu* qmenu, CMenu* menu) {
+  qmenu->clear();
+  for (QMenu* old : qmenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+  const HWND frame = m_frame->GetSafeHwnd();
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+    const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      qmenu->addSeparator();
+      continue;
+    }
+    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
+      QMenu* child = makePopup(qmenu, sub, static_cast<int>(i), menuText(text));
+      qmenu->addMenu(child);
+      child->menuAction()->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+      continue;
+    }
+    const UINT id = menu->GetMenuItemID(static_cast<int>(i));
+    QAction* action = qmenu->addAction(menuText(text));
+    action->setData(id);
+    action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+    // Only a checked item shows a check box, as the resource's menus do.
+    if (state & MF_CHECKED) {
+      action->setCheckable(true);
+      action->setChecked(true);
+    }
+    QObject::connect(action, &QAction::triggered, action, [frame, id] { ::PostMessageW(frame, WM_COMMAND, id, 0); });
+  }
+}
+
+}  // namespace afx_detail

@@ -1,0 +1,241 @@
+#include "ToolBarWidgets.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QWindow>
+#include <algorithm>
+
+namespace afx_detail {
+
+namespace {
+constexpr int kGripperThickness = 9;
+constexpr int kBarMargin = 2;
+}  // namespace
+
+// ---- ButtonFlowLayout -----------------------------------------------------------
+
+ButtonFlowLayout::ButtonFlowLayout(QWidget* parent) : QLayout(parent) {
+  setContentsMargins(kBarMargin, kBarMargin, kBarMargin, kBarMargin);
+  setSpacing(0);
+}
+
+ButtonFlowLayout::~ButtonFlowLayout() {
+  for (QLayoutItem* item : m_items) delete item;
+}
+
+void ButtonFlowLayout::setMode(FlowMode mode) {
+  if (m_mode == mode) return;
+  m_mode = mode;
+  for (QLayoutItem* item : m_items)
+    if (auto* sep = dynamic_cast<BarSeparator*>(item->widget())) sep->setVerticalLine(mode != FlowMode::Column);
+  invalidate();
+}
+
+void ButtonFlowLayout::addItem(QLayoutItem* item) { m_items.push_back(item); }
+
+QLayoutItem* ButtonFlowLayout::itemAt(int index) const {
+  return index >= 0 && index < count() ? m_items[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QLayoutItem* ButtonFlowLayout::takeAt(int index) {
+  if (index < 0 || index >= count()) return nullptr;
+  QLayoutItem* item = m_items[static_cast<std::size_t>(index)];
+  m_items.erase(m_items.begin() + index);
+  return item;
+}
+
+QSize ButtonFlowLayout::sizeHint() const {
+  if (m_mode == FlowMode::Wrap) {
+    // A floating bar starts as one row.
+    QSize row = arrange(QRect(0, 0, 100000, 100000), false);
+    return row;
+  }
+  return arrange(QRect(0, 0, 100000, 100000), false);
+}
+
+QSize ButtonFlowLayout::minimumSize() const {
+  if (m_mode != FlowMode::Wrap) return sizeHint();
+  // Floating: at least the widest single item.
+  const QMargins m = contentsMargins();
+  int w = 0;
+  int h = 0;
+  for (QLayoutItem* item : m_items) {
+    w = std::max(w, item->sizeHint().width());
+    h = std::max(h, item->sizeHint().height());
+  }
+  return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
+}
+
+int ButtonFlowLayout::heightForWidth(int width) const {
+  return arrange(QRect(0, 0, width, 100000), false).height();
+}
+
+void ButtonFlowLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  arrange(rect, true);
+}
+
+QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
+  const QMargins m = contentsMargins();
+  const QRect inner = rect.marginsRemoved(m);
+  int x = inner.x();
+  int y = inner.y();
+  int lineExtent = 0;  // height of the current row, or width of the column
+  int right = inner.x();
+  int bottom = inner.y();
+  for (QLayoutItem* item : m_items) {
+    QSize s = item->sizeHint();
+    const bool separator = dynamic_cast<BarSeparator*>(item->widget()) != nullptr;
+    if (m_mode == FlowMode::Column) {
+      if (separator) s = QSize(inner.width() > 0 ? std::max(s.width(), 1) : s.width(), s.height());
+      if (apply) item->setGeometry(QRect(QPoint(x, y), s));
+      y += s.height();
+      lineExtent = std::max(lineExtent, s.width());
+      right = std::max(right, x + s.width());
+      bottom = std::max(bottom, y);
+      continue;
+    }
+    if (m_mode == FlowMode::Wrap && x > inner.x() && x + s.width() > inner.right() + 1) {
+      // The next row; a separator at a row's end is not drawn at its start.
+      y += lineExtent;
+      x = inner.x();
+      lineExtent = 0;
+      if (separator) {
+        if (apply) item->setGeometry(QRect());
+        continue;
+      }
+    }
+    if (apply) item->setGeometry(QRect(QPoint(x, y), s));
+    x += s.width();
+    lineExtent = std::max(lineExtent, s.height());
+    right = std::max(right, x);
+    bottom = std::max(bottom, y + lineExtent);
+  }
+  return QSize(right - inner.x() + m.left() + m.right(), bottom - inner.y() + m.top() + m.bottom());
+}
+
+// ---- BarSeparator -----------------------------------------------------------------
+
+BarSeparator::BarSeparator(QWidget* parent) : QWidget(parent) {}
+
+void BarSeparator::setVerticalLine(bool vertical) {
+  if (m_vertical == vertical) return;
+  m_vertical = vertical;
+  updateGeometry();
+  update();
+}
+
+QSize BarSeparator::sizeHint() const { return m_vertical ? QSize(8, 22) : QSize(23, 8); }
+
+void BarSeparator::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QStyleOption opt;
+  opt.initFrom(this);
+  // The style draws a toolbar separator across the bar's orientation.
+  if (m_vertical) opt.state |= QStyle::State_Horizontal;
+  style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &opt, &p, this);
+}
+
+// ---- BarGripper -------------------------------------------------------------------
+
+BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock) {}
+
+bool BarGripper::vertical() const { return m_dock->features().testFlag(QDockWidget::DockWidgetVerticalTitleBar); }
+
+QSize BarGripper::sizeHint() const {
+  if (m_dock->isFloating()) return QSize(fontMetrics().horizontalAdvance(m_dock->windowTitle()) + 12, fontMetrics().height() + 4);
+  return vertical() ? QSize(kGripperThickness, 10) : QSize(10, kGripperThickness);
+}
+
+void BarGripper::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (m_dock->isFloating()) {
+    // A small caption, as floating tool windows have.
+    p.fillRect(rect(), palette().color(QPalette::Highlight));
+    p.setPen(palette().color(QPalette::HighlightedText));
+    p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_dock->windowTitle());
+    return;
+  }
+  QStyleOption opt;
+  opt.initFrom(this);
+  // The handle's lines run along the bar: across a horizontal bar's gripper.
+  if (vertical()) opt.state |= QStyle::State_Horizontal;
+  style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &opt, &p, this);
+}
+
+void BarGripper::mousePressEvent(QMouseEvent* event) {
+  // Wayland lets no client place its own windows: a floating bar is moved
+  // by the compositor.
+  if (m_dock->isFloating() && event->button() == Qt::LeftButton &&
+      QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (QWindow* w = m_dock->windowHandle(); w && w->startSystemMove()) {
+      event->accept();
+      return;
+    }
+  }
+  event->ignore();
+}
+
+void BarGripper::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }
+void BarGripper::mouseReleaseEvent(QMouseEvent* event) { event->ignore(); }
+void BarGripper::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
+
+// ---- ToolDock ---------------------------------------------------------------------
+
+ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
+  setObjectName(QStringLiteral("toolbar"));
+  setTitleBarWidget(new BarGripper(this));
+  m_area = new QWidget(this);
+  m_flow = new ButtonFlowLayout(m_area);
+  setWidget(m_area);
+  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+              QDockWidget::DockWidgetVerticalTitleBar);
+  connect(this, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) { follow(area); });
+  connect(this, &QDockWidget::topLevelChanged, this, [this](bool) { follow(Qt::NoDockWidgetArea); });
+}
+
+void ToolDock::follow(Qt::DockWidgetArea area) {
+  if (isFloating()) {
+    m_flow->setMode(FlowMode::Wrap);
+    setFeatures(features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+    m_area->setMinimumSize(0, 0);
+    m_area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Undocked from a whole side, it floats as one row of its buttons; a
+    // shape the user gave it while floating before is kept.
+    const QSize oneRow = m_flow->sizeHint();
+    if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
+      resize(size() - m_area->size() + oneRow);
+  } else {
+    if (area == Qt::NoDockWidgetArea) {
+      auto* main = qobject_cast<QMainWindow*>(parentWidget());
+      area = main ? main->dockWidgetArea(this) : Qt::TopDockWidgetArea;
+    }
+    const bool column = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    m_flow->setMode(column ? FlowMode::Column : FlowMode::Row);
+    if (column)
+      setFeatures(features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+    else
+      setFeatures(features() | QDockWidget::DockWidgetVerticalTitleBar);
+    // Docked, the bar is exactly as thick as its buttons.
+    const QSize hint = m_flow->sizeHint();
+    if (column) {
+      m_area->setFixedWidth(hint.width());
+      m_area->setMinimumHeight(0);
+      m_area->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+      m_area->setFixedHeight(hint.height());
+      m_area->setMinimumWidth(0);
+      m_area->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+  }
+  if (QWidget* title = titleBarWidget()) title->updateGeometry();
+  m_flow->invalidate();
+}
+
+}  // namespace afx_detail

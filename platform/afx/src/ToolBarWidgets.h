@@ -1,0 +1,93 @@
+// The Qt side of a toolbar: a dock widget with a gripper at its leading end
+// and buttons that lay themselves out in a row, a column or, while the bar
+// floats, in as many rows as its width needs.
+#pragma once
+
+#include <QDockWidget>
+#include <QLayout>
+#include <QWidget>
+#include <vector>
+
+namespace afx_detail {
+
+enum class FlowMode { Row, Column, Wrap };
+
+class ButtonFlowLayout : public QLayout {
+ public:
+  explicit ButtonFlowLayout(QWidget* parent);
+  ~ButtonFlowLayout() override;
+
+  void setMode(FlowMode mode);
+  FlowMode mode() const { return m_mode; }
+
+  void addItem(QLayoutItem* item) override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  int count() const override { return static_cast<int>(m_items.size()); }
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  bool hasHeightForWidth() const override { return m_mode == FlowMode::Wrap; }
+  int heightForWidth(int width) const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  // Places the items inside `rect` (or only measures, with apply false) and
+  // returns the size they take.
+  QSize arrange(const QRect& rect, bool apply) const;
+
+  std::vector<QLayoutItem*> m_items;
+  FlowMode m_mode = FlowMode::Row;
+};
+
+// A separator that draws itself across the flow: a vertical line in a row,
+// a horizontal one in a column or between wrapped rows' buttons.
+class BarSeparator : public QWidget {
+ public:
+  explicit BarSeparator(QWidget* parent);
+  void setVerticalLine(bool vertical);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool m_vertical = true;
+};
+
+// The dock widget's title bar: a gripper while docked, the bar's name while
+// it floats. It leaves the mouse to the dock widget, which drags, floats and
+// docks again on a double-click.
+class BarGripper : public QWidget {
+ public:
+  explicit BarGripper(QDockWidget* dock);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  bool vertical() const;
+  QDockWidget* m_dock;
+};
+
+// The dock widget of a toolbar: keeps its gripper, its buttons' flow and
+// its size constraints in step with where it is docked.
+class ToolDock : public QDockWidget {
+ public:
+  ToolDock(const QString& title, QWidget* parent);
+  QWidget* buttonArea() const { return m_area; }
+  ButtonFlowLayout* flow() const { return m_flow; }
+  // Called whenever it docks somewhere else or floats.
+  void follow(Qt::DockWidgetArea area);
+
+ private:
+  QWidget* m_area;
+  ButtonFlowLayout* m_flow;
+};
+
+}  // namespace afx_detail

@@ -1,0 +1,262 @@
+// The toolbar and the status bar: the View menu's show and hide with check
+// marks, the idle message and the prompts, tooltips, the lock indicators,
+// docking, floating and re-flow, and idle work only after a change.
+#include <QApplication>
+#include <QTest>
+#include <set>
+
+#include <QElapsedTimer>
+
+#include "FrameFixture.h"
+#include "view/QuorvaneView.h"
+
+namespace {
+
+class ControlBarTest : public FrameTest {};
+
+const QString kReady = QString::fromUtf16(u"준비");
+
+class ViewMenuTest : public FrameTest, public testing::WithParamInterface<UINT> {
+ protected:
+  QWidget* Bar() const {
+    return GetParam() == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(ToolDock()) : Host()->statusBar();
+  }
+  bool Checked() const {
+    QAction* item = MenuAction(2, GetParam());
+    return item->isCheckable() && item->isChecked();
+  }
+};
+
+TEST_P(ViewMenuTest, ItemHidesAndShowsItsBarAndIsCheckedExactlyWhileItIsVisible) {
+  ASSERT_TRUE(CreateFrame());
+  const QRect shownAt = Bar()->geometry();
+  const int viewHeight = ViewWidget()->height();
+  EXPECT_TRUE(Bar()->isVisible());
+  EXPECT_TRUE(Checked());
+
+  MenuAction(2, GetParam())->trigger();
+  Settle();
+  EXPECT_FALSE(Bar()->isVisible());
+  EXPECT_FALSE(Checked());
+  EXPECT_GT(ViewWidget()->height(), viewHeight);  // the view took the room
+
+  MenuAction(2, GetParam())->trigger();
+  Settle();
+  EXPECT_TRUE(Bar()->isVisible());
+  EXPECT_TRUE(Checked());
+  EXPECT_EQ(Bar()->geometry(), shownAt);
+  EXPECT_EQ(ViewWidget()->height(), viewHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBars, ViewMenuTest, testing::Values(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR));
+
+TEST_F(ControlBarTest, AToolbarShownAgainReturnsToItsLastSide) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->DockControlBar(ToolBar(), AFX_IDW_DOCKBAR_LEFT);
+  Settle();
+  EXPECT_EQ(ToolBar()->GetDockedAlignment(), CBRS_ALIGN_LEFT);
+  m_pFrame->ShowControlBar(ToolBar(), FALSE, FALSE);
+  m_pFrame->ShowControlBar(ToolBar(), TRUE, FALSE);
+  Settle();
+  EXPECT_EQ(ToolBar()->GetDockedAlignment(), CBRS_ALIGN_LEFT);
+  EXPECT_TRUE(ToolDock()->isVisible());
+}
+
+TEST_F(ControlBarTest, MessagePaneShowsReadyThenPromptsWhileHoveringAButton) {
+  ASSERT_TRUE(CreateFrame());
+  EXPECT_EQ(Pane(0), CString(u"준비"));
+  auto labels = Host()->statusBar()->findChildren<QLabel*>();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front()->text(), kReady);
+
+  QToolButton* newButton = Button(ID_FILE_NEW);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(newButton, &enter);
+  EXPECT_EQ(Pane(0), CString(u"새 문서를 만듭니다."));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(newButton, &leave);
+  EXPECT_EQ(Pane(0), CString(u"준비"));
+
+  // A disabled button has its prompt too.
+  ASSERT_FALSE(Button(ID_EDIT_CUT)->isEnabled());
+  QApplication::sendEvent(Button(ID_EDIT_CUT), &enter);
+  EXPECT_EQ(Pane(0), CString(u"선택 영역을 잘라내어 클립보드에 넣습니다."));
+  QApplication::sendEvent(Button(ID_EDIT_CUT), &leave);
+  EXPECT_EQ(Pane(0), CString(u"준비"));
+}
+
+TEST_F(ControlBarTest, HighlightingAMenuItemShowsItsPromptAndClosingTheMenuBringsReadyBack) {
+  ASSERT_TRUE(CreateFrame());
+  QMenu* view = OpenPopup(2, /*keepOpen=*/true);
+  ASSERT_TRUE(view->isVisible());
+  QAction* toolbarItem = nullptr;
+  for (QAction* a : view->actions())
+    if (a->data().toUInt() == ID_VIEW_TOOLBAR) toolbarItem = a;
+  ASSERT_NE(toolbarItem, nullptr);
+  view->setActiveAction(toolbarItem);
+  Settle();
+  EXPECT_EQ(Pane(0), CString(u"도구 모음을 표시하거나 숨깁니다."));
+  // A greyed item has its prompt too.
+  QMenu* edit = OpenPopup(1, true);
+  for (QAction* a : edit->actions())
+    if (a->data().toUInt() == ID_EDIT_UNDO) a->hover();
+  Settle();
+  EXPECT_EQ(Pane(0), CString(u"마지막 작업 실행을 취소합니다."));
+  edit->hide();
+  view->hide();
+  Settle();
+  EXPECT_EQ(Pane(0), CString(u"준비"));
+}
+
+TEST_F(ControlBarTest, SystemCommandsHaveTheirOwnPrompts) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->OnMenuSelect(0xF060, 0, nullptr);  // SC_CLOSE
+  EXPECT_EQ(Pane(0), CString(u"문서를 저장할 것인지 확인하고 활성 창을 닫습니다."));
+  m_pFrame->OnMenuSelect(0, 0xFFFF, nullptr);
+  EXPECT_EQ(Pane(0), CString(u"준비"));
+}
+
+TEST_F(ControlBarTest, ButtonsCarryTheTooltipPartOfTheirStrings) {
+  ASSERT_TRUE(CreateFrame());
+  const std::pair<UINT, const char16_t*> tips[] = {
+      {ID_FILE_NEW, u"새로 만들기"}, {ID_FILE_OPEN, u"열기"},     {ID_FILE_SAVE, u"저장"},
+      {ID_EDIT_CUT, u"잘라내기"},    {ID_EDIT_COPY, u"복사"},     {ID_EDIT_PASTE, u"붙여넣기"},
+      {ID_FILE_PRINT, u""},          {ID_APP_ABOUT, u"정보"},
+  };
+  for (const auto& [id, tip] : tips) {
+    QToolButton* b = Button(id);
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_EQ(b->toolTip(), QString::fromUtf16(tip)) << id;
+  }
+  // Assistive technologies read the same name.
+  EXPECT_EQ(Button(ID_FILE_OPEN)->accessibleName(), QString::fromUtf16(u"열기"));
+}
+
+struct LockRow {
+  unsigned bits;
+  const char16_t* caps;
+  const char16_t* num;
+  const char16_t* scroll;
+};
+
+unsigned g_locks = 0;
+
+TEST_F(ControlBarTest, IndicatorPanesFollowTheLockStateOnIdle) {
+  QvSetLockStateSource([] { return g_locks; });
+  g_locks = 0;
+  ASSERT_TRUE(CreateFrame());
+  const LockRow rows[] = {
+      {0, u"", u"", u""},         {1, u"CAP", u"", u""},         {2, u"", u"NUM", u""},
+      {4, u"", u"", u"SCRL"},     {7, u"CAP", u"NUM", u"SCRL"},  {5, u"CAP", u"", u"SCRL"},
+      {0, u"", u"", u""},
+  };
+  for (const LockRow& r : rows) {
+    g_locks = r.bits;
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(Pane(1), CString(r.caps)) << r.bits;
+    EXPECT_EQ(Pane(2), CString(r.num)) << r.bits;
+    EXPECT_EQ(Pane(3), CString(r.scroll)) << r.bits;
+  }
+}
+
+TEST_F(ControlBarTest, IdleWorkIsDueAfterInputButNotAfterTicksAndPaints) {
+  ASSERT_TRUE(CreateFrame());
+  QTest::keyClick(ViewWidget(), Qt::Key_G);
+  Settle();
+  QvTakeIdleUpdate();
+  // The animation runs: ticks and paints only.
+  auto* view = dynamic_cast<CQuorvaneView*>(m_pFrame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const int angle = view->m_nSpokeAngle;
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) QvProcessEvents(10);
+  EXPECT_NE(view->m_nSpokeAngle, angle);
+  EXPECT_FALSE(QvTakeIdleUpdate());
+  QTest::keyClick(ViewWidget(), Qt::Key_CapsLock);
+  EXPECT_TRUE(QvTakeIdleUpdate());
+  EXPECT_FALSE(QvTakeIdleUpdate());
+}
+
+// A frame with a toolbar that may dock anywhere, but no dock bars of its own
+// until the test gives it some.
+class CBareFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CBareFrame)
+ public:
+  CToolBar m_bar;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs) {
+    if (CFrameWnd::OnCreate(cs) == -1) return -1;
+    if (!m_bar.CreateEx(this) || !m_bar.LoadToolBar(128)) return -1;
+    m_bar.EnableDocking(CBRS_ALIGN_ANY);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CBareFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(CBareFrame, CFrameWnd)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+bool dockThrowsInvalidArgument(CFrameWnd* frame, CControlBar* bar, UINT dockBar) {
+  try {
+    frame->DockControlBar(bar, dockBar);
+  } catch (CException* e) {
+    const bool invalidArgument = e->IsKindOf(RUNTIME_CLASS(CInvalidArgException));
+    e->Delete();
+    return invalidArgument;
+  }
+  return false;
+}
+
+TEST_F(ControlBarTest, DockingWithoutAMatchingDockBarThrowsInvalidArgument) {
+  ASSERT_TRUE(CreateFrame(RUNTIME_CLASS(CBareFrame)));
+  auto* frame = static_cast<CBareFrame*>(m_pFrame);
+  EXPECT_TRUE(dockThrowsInvalidArgument(frame, &frame->m_bar, 0));
+  EXPECT_TRUE(dockThrowsInvalidArgument(frame, &frame->m_bar, AFX_IDW_DOCKBAR_TOP));
+  frame->EnableDocking(CBRS_ALIGN_TOP);
+  EXPECT_TRUE(dockThrowsInvalidArgument(frame, &frame->m_bar, AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_FALSE(dockThrowsInvalidArgument(frame, &frame->m_bar, 0));
+  EXPECT_EQ(frame->m_bar.GetDockedAlignment(), CBRS_ALIGN_TOP);
+}
+
+std::set<int> rowsOf(const std::vector<QToolButton*>& buttons) {
+  std::set<int> ys;
+  for (QToolButton* b : buttons) ys.insert(b->geometry().y());
+  return ys;
+}
+
+TEST_F(ControlBarTest, AFloatingToolbarReflowsIntoRowsAndDocksAgainAtItsLastPlace) {
+  ASSERT_TRUE(CreateFrame());
+  EXPECT_EQ(rowsOf(Buttons()).size(), 1u);
+  m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
+  Settle();
+  EXPECT_TRUE(ToolBar()->IsFloating());
+  // It floats as one row of its buttons.
+  const int around = ToolDock()->width() - ToolDock()->widget()->width();
+  const int oneRow = ToolDock()->widget()->sizeHint().width();
+  EXPECT_EQ(ToolDock()->width(), oneRow + around);
+  // Resized by its edge to a bit more than half that width: two rows.
+  ToolDock()->resize(oneRow / 2 + 30 + around, ToolDock()->height() * 2 + 10);
+  Settle();
+  EXPECT_EQ(rowsOf(Buttons()).size(), 2u);
+  for (QToolButton* b : Buttons()) EXPECT_TRUE(ToolDock()->widget()->rect().contains(b->geometry())) << b->toolTip().toStdString();
+  ToolDock()->setFloating(false);
+  Settle();
+  EXPECT_EQ(ToolBar()->GetDockedAlignment(), CBRS_ALIGN_TOP);
+  EXPECT_EQ(rowsOf(Buttons()).size(), 1u);
+}
+
+TEST_F(ControlBarTest, DockedOnASideTheButtonsFormOneColumn) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->DockControlBar(ToolBar(), AFX_IDW_DOCKBAR_RIGHT);
+  Settle();
+  EXPECT_EQ(ToolBar()->GetDockedAlignment(), CBRS_ALIGN_RIGHT);
+  std::set<int> xs;
+  for (QToolButton* b : Buttons()) xs.insert(b->geometry().x());
+  EXPECT_EQ(xs.size(), 1u);
+  EXPECT_EQ(rowsOf(Buttons()).size(), Buttons().size());
+}
+
+}  // namespace

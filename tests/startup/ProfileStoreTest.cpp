@@ -127,6 +127,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class ProfileStoreBadFile : public testing::TestWithParam<BadFile> {};
 
 TEST_P(ProfileStoreBadFile, ReadsAsEmptyReportsOnceAndNeverStops) {

@@ -53,7 +53,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   int h = (height == CW_USEDEFAULT || height <= 0) ? 720 : height;
   if (x == CW_USEDEFAULT) x = 0;
   if (y == CW_USEDEFAULT) y = 0;
-  widget->setGeometry(x, y, w, h);
+  // A child's place is in its parent's client coordinates: device pixels.
+  if (parentWidget)
+    widget->setGeometry(toLogicalRect(RECT{x, y, x + w, y + h}, parentWidget->devicePixelRatioF()));
+  else
+    widget->setGeometry(x, y, w, h);
   if (parentRecord) parentRecord->children.push_back(handle);
   ensureSurface(rec);
 
@@ -173,7 +177,11 @@ BOOL IsWindowVisible(HWND wnd) {
 BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || !rec->widget || width < 0 || height < 0) return FALSE;
-  rec->widget->setGeometry(x, y, width, height);
+  if (rec->widget->parentWidget())  // the parent's client coordinates: device pixels
+    rec->widget->setGeometry(
+        toLogicalRect(RECT{x, y, x + width, y + height}, rec->widget->parentWidget()->devicePixelRatioF()));
+  else
+    rec->widget->setGeometry(x, y, width, height);
   ensureSurface(*rec);
   if (repaint) InvalidateRect(wnd, nullptr, TRUE);
   return TRUE;

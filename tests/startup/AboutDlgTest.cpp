@@ -77,6 +77,8 @@ struct CloseWay {
   INT_PTR result;
 };
 
+void PrintTo(const CloseWay& c, std::ostream* os) { *os << c.name; }
+
 class AboutBoxCloses : public AboutBox, public testing::WithParamInterface<CloseWay> {};
 
 TEST_P(AboutBoxCloses, ReturnsToTheMainWindowWhileItsTimerRuns) {
@@ -89,11 +91,17 @@ TEST_P(AboutBoxCloses, ReturnsToTheMainWindowWhileItsTimerRuns) {
     EXPECT_TRUE(host->isModal());
     EXPECT_EQ(host->parentWidget(), QvTopLevelWidget(m_main.GetSafeHwnd())) << "over the main window";
     ticksAtOpen = m_main.ticks;
-    // Only the dialog's own loop runs until then.
-    QTimer::singleShot(150, host, [&, host] {
+    // Only the dialog's own loop runs meanwhile: it closes the box once the
+    // main window has seen five more ticks (or the box stays open until the
+    // three-second guard ends it, and the test fails).
+    auto* poll = new QTimer(host);
+    QObject::connect(poll, &QTimer::timeout, host, [&, host, poll] {
+      if (m_main.ticks - ticksAtOpen < 5) return;
+      poll->stop();
       ticksAtClose = m_main.ticks;
       GetParam().close(host);
     });
+    poll->start(10);
   });
   EXPECT_EQ(result, GetParam().result);
   EXPECT_GE(ticksAtClose - ticksAtOpen, 5) << "the main window's timer went on behind the box";

@@ -24,6 +24,8 @@ struct ParseCase {
   const char* error;  // a part of the reason, or null when the line is usable
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 class CommandLineParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandLineParse, FillsTheRequestOrGivesTheReason) {
@@ -170,6 +172,8 @@ struct ShellCase {
   const char* message;  // a part of the one stderr line, or "" for silence
   int exitCode;         // what the program's status would be
 };
+
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineShell : public testing::TestWithParam<ShellCase> {};
 

@@ -42,8 +42,10 @@ class Watchdog {
   explicit Watchdog(int seconds) : m_thread([this, seconds] {
     std::unique_lock lock(m_mutex);
     if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
-      std::fprintf(stderr, "FAILED: %s still running after %d s\n",
+      // stdout: the test may be capturing stderr.
+      std::fprintf(stdout, "FAILED: %s still running after %d s\n",
                    testing::UnitTest::GetInstance()->current_test_info()->name(), seconds);
+      std::fflush(stdout);
       std::_Exit(1);
     }
   }) {}
@@ -126,6 +128,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
 }
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class ProfileStoreBadFile : public testing::TestWithParam<BadFile> {};
 

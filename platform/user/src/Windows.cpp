@@ -102,11 +102,14 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   int h = (height == CW_USEDEFAULT || height <= 0) ? 720 : height;
   if (x == CW_USEDEFAULT) x = 0;
   if (y == CW_USEDEFAULT) y = 0;
+  // A child's place is in its parent's client coordinates: device pixels.
+  const QRect placed = placement(parentWidget, RECT{x, y, x + w, y + h});
   if (edge) {
-    edge->setGeometry(x, y, w, h);
-    widget->setGeometry(rec.edge, rec.edge, std::max(0, w - 2 * rec.edge), std::max(0, h - 2 * rec.edge));
+    edge->setGeometry(placed);
+    widget->setGeometry(rec.edge, rec.edge, std::max(0, placed.width() - 2 * rec.edge),
+                        std::max(0, placed.height() - 2 * rec.edge));
   } else {
-    widget->setGeometry(x, y, w, h);
+    widget->setGeometry(placed);
   }
   if (parentRecord) parentRecord->children.push_back(handle);
   ensureSurface(rec);
@@ -235,14 +238,13 @@ BOOL IsWindowVisible(HWND wnd) {
 BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || !rec->widget || width < 0 || height < 0) return FALSE;
-  if (rec->outer) {
-    rec->outer->setGeometry(x, y, width, height);
-    if (rec->edge)
-      rec->widget->setGeometry(rec->edge, rec->edge, std::max(0, width - 2 * rec->edge),
-                               std::max(0, height - 2 * rec->edge));
-  } else {
-    rec->widget->setGeometry(x, y, width, height);
-  }
+  QWidget* outer = outerWidget(*rec);
+  // A child's place is in its parent's client coordinates: device pixels.
+  const QRect placed = placement(outer->parentWidget(), RECT{x, y, x + width, y + height});
+  outer->setGeometry(placed);
+  if (rec->outer && rec->edge)
+    rec->widget->setGeometry(rec->edge, rec->edge, std::max(0, placed.width() - 2 * rec->edge),
+                             std::max(0, placed.height() - 2 * rec->edge));
   ensureSurface(*rec);
   if (repaint) InvalidateRect(wnd, nullptr, TRUE);
   return TRUE;

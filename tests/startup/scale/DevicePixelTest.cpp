@@ -71,4 +71,29 @@ TEST(DevicePixels, OneUnitIsOneDevicePixel) {
   wnd.DestroyWindow();
 }
 
+// A child placed over its parent's whole client area, in the parent's
+// client coordinates, covers exactly that area, as a frame places its view.
+TEST(DevicePixels, ChildWindowsArePlacedInDevicePixels) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), u"parent", WS_OVERLAPPEDWINDOW, CRect(0, 0, 120, 80),
+                              nullptr, 0));
+  CRect client;
+  parent.GetClientRect(&client);
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), u"child", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10),
+                             &parent, 1));
+  child.MoveWindow(&client);
+  CRect childClient;
+  child.GetClientRect(&childClient);
+  EXPECT_EQ(childClient.Width(), client.Width());
+  EXPECT_EQ(childClient.Height(), client.Height());
+  // Multiples of 6 device pixels are whole units at both 2 and 1.5.
+  child.MoveWindow(CRect(30, 18, 90, 60));
+  child.GetClientRect(&childClient);
+  EXPECT_EQ(childClient.Width(), 60);
+  EXPECT_EQ(childClient.Height(), 42);
+  child.DestroyWindow();
+  parent.DestroyWindow();
+}
+
 }  // namespace

@@ -51,6 +51,10 @@ TEST(CustomDC, StartsFromMemoryContextDefaultsNotTheTargets) {
   CBrush blueBrush(RGB(0, 0, 255));
   CPen* oldPen = target.dc().SelectObject(&redPen);
   CBrush* oldBrush = target.dc().SelectObject(&blueBrush);
+  LOGFONTW big{};
+  big.lfHeight = -40;
+  HFONT bigFont = ::CreateFontIndirectW(&big);
+  HGDIOBJ oldFont = ::SelectObject(target.dc().m_hDC, bigFont);
   target.dc().SetTextColor(RGB(0, 0, 255));
   target.dc().SetBkMode(TRANSPARENT);
   target.dc().SetBkColor(RGB(1, 2, 3));
@@ -69,6 +73,8 @@ TEST(CustomDC, StartsFromMemoryContextDefaultsNotTheTargets) {
   EXPECT_EQ(target.pixel(20, 20), RGB(1, 2, 3));
   target.dc().SelectObject(oldPen);
   target.dc().SelectObject(oldBrush);
+  ::SelectObject(target.dc().m_hDC, oldFont);
+  ::DeleteObject(bigFont);
 }
 
 TEST(CustomDC, EmptyClipBoxLeavesTheTargetAsItWas) {
@@ -121,6 +127,7 @@ struct Mapping {
   SIZE viewportExt;
   POINT windowOrg;
   POINT viewportOrg;
+  RECT part = {13, 9, 61, 47};  // a partial clip box whose corners convert exactly
 };
 
 void PrintTo(const Mapping& m, std::ostream* os) { *os << m.name; }
@@ -154,7 +161,7 @@ TEST_P(CustomDCMapping, LandsOnTheSameDevicePixels) {
   apply(direct.dc(), m);
   figure(direct.dc());
 
-  const RECT clips[] = {{0, 0, 96, 80}, {13, 9, 61, 47}};
+  const RECT clips[] = {{0, 0, 96, 80}, m.part};
   for (const RECT& clip : clips) {
     TestSurface buffered(96, 80);
     buffered.fill(kRed);
@@ -175,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Mapping{"text_moved", MM_TEXT, {1, 1}, {1, 1}, {7, -5}, {3, 11}},
                     Mapping{"anisotropic_half", MM_ANISOTROPIC, {200, 100}, {100, 100}, {10, 20}, {5, 3}},
                     Mapping{"anisotropic_flipped", MM_ANISOTROPIC, {192, 160}, {96, -80}, {0, 0}, {0, 79}},
-                    Mapping{"isotropic", MM_ISOTROPIC, {150, 100}, {96, 80}, {-4, 6}, {2, 2}}),
+                    Mapping{"isotropic", MM_ISOTROPIC, {150, 100}, {96, 80}, {-4, 6}, {2, 2}},
+                    // Magnifying: one logical unit is two device pixels.
+                    Mapping{"anisotropic_double", MM_ANISOTROPIC, {48, 40}, {96, 80}, {0, 0}, {0, 0}, {14, 10, 62, 48}},
+                    Mapping{"isotropic_double_moved", MM_ISOTROPIC, {10, 10}, {20, 20}, {3, -2}, {0, 0}, {14, 10, 62, 48}}),
     [](const testing::TestParamInfo<Mapping>& info) { return std::string(info.param.name); });
 
 // A printing target whose own class overrides the drawing operations: the
@@ -261,6 +271,48 @@ TEST(CustomDC, FailingMemoryContextThrowsBeforeDrawingAndLeaksNothing) {
   EXPECT_EQ(surface.pixel(8, 8), kRed);
   target.m_hDC = nullptr;
   target.m_hAttribDC = nullptr;
+}
+
+// The memory context fails but the bitmap, made from the target, does not:
+// the fill throws, and unwinding deletes that bitmap.
+TEST(CustomDC, MemoryContextFailingAfterTheBitmapWasMadeLeaksNothing) {
+  TestSurface surface(16, 16);
+  surface.fill(kRed);
+  const auto before = liveObjects();
+  bool thrown = false;
+  ::GdiFailNextContextCreation();
+  try {
+    CCustomDC dc(&surface.dc());
+    ADD_FAILURE() << "construction went on";
+  } catch (CInvalidArgException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(liveObjects(), before);
+  EXPECT_EQ(surface.pixel(8, 8), kRed);
+}
+
+// Printing with no output handle but a live attribute handle: the fill
+// throws, and neither borrowed handle is deleted on the way out.
+TEST(CustomDC, PassThroughWithoutOutputHandleLeavesTheBorrowedHandleAlive) {
+  TestSurface surface(16, 16);
+  CDC printer;
+  printer.m_hDC = nullptr;
+  printer.m_hAttribDC = surface.dc().m_hAttribDC;
+  printer.m_bPrinting = TRUE;
+  const auto before = liveObjects();
+  bool thrown = false;
+  try {
+    CCustomDC dc(&printer);
+  } catch (CInvalidArgException* e) {
+    thrown = true;
+    e->Delete();
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(::GetObjectType(surface.dc().m_hAttribDC), OBJ_DC) << "the borrowed attribute handle is alive";
+  EXPECT_EQ(liveObjects(), before);
+  printer.m_hAttribDC = nullptr;
 }
 
 TEST(CustomDC, ReportsTheRuntimeClassOfItsBase) {

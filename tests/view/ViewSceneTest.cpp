@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "TestSurface.h"
 #include "view/QuorvaneView.h"
@@ -92,6 +93,46 @@ TEST_F(SceneTest, StripesStandFiftyUnitsApartAndShiftBy25) {
   }
 }
 
+// Every stripe runs the band's full height, from its top edge to the row
+// above its bottom edge, and not beyond the outline.
+TEST_F(SceneTest, StripesSpanTheirBandsFromTopToBottom) {
+  draw(0, 25);
+  struct Band {
+    int top;
+    int bottom;
+  };
+  for (const Band band : {Band{150, 250}, Band{450, 550}}) {
+    for (int k = 0; k < 14; ++k) {
+      const int x = 525 + 50 * k;
+      for (int y = band.top; y < band.bottom; ++y) ASSERT_EQ(at(x, y), kBlack) << "stripe " << k << " y " << y;
+      EXPECT_EQ(at(x, band.top - 3), kWhite) << "stripe " << k;
+      EXPECT_EQ(at(x, band.bottom + 2), kWhite) << "stripe " << k;
+    }
+  }
+}
+
+// Both diagonals of the cross, three pixels wide, between the spokes.
+TEST_F(SceneTest, CrossHasBothDiagonalsWithTheWidePen) {
+  draw(0, 0);
+  struct Diagonal {
+    const char* name;
+    POINT start;
+    int stepX;  // +1: down to the right, -1: down to the left
+  };
+  for (const Diagonal d : {Diagonal{"first", {200, 150}, 1}, Diagonal{"second", {300, 150}, -1}}) {
+    SCOPED_TRACE(d.name);
+    for (int t = 25; t <= 75; ++t) {
+      if (t > 45 && t < 55) continue;  // where the two cross
+      const int x = d.start.x + d.stepX * t, y = d.start.y + t;
+      EXPECT_EQ(at(x, y), kBlack) << t;
+      EXPECT_EQ(at(x + 1, y), kBlack) << t;  // 0.7 from the centre line
+      EXPECT_EQ(at(x - 1, y), kBlack) << t;
+      EXPECT_EQ(at(x + 3, y), kWhite) << t;  // 2.1 away: outside the pen
+      EXPECT_EQ(at(x - 3, y), kWhite) << t;
+    }
+  }
+}
+
 TEST_F(SceneTest, MarkerSquaresAreGreenAndYellowWithAThinOutline) {
   draw(0, 0);
   struct Square {
@@ -131,6 +172,23 @@ TEST_F(SceneTest, CaptionIsBlackOnTheBackgroundColour) {
   EXPECT_GT(other, 0);
   EXPECT_EQ(at(9, 12), background);
   EXPECT_EQ(at(600, 60), background);  // the frame's fill uses the same colour
+}
+
+// The caption is exactly its text at (10, 10) in the default font: the same
+// pixels as that text drawn there directly, on the same background.
+TEST_F(SceneTest, CaptionIsItsTextAtTenTen) {
+  const COLORREF background = RGB(200, 220, 240);
+  draw(0, 0, background);
+  TestSurface reference(kWidth, kHeight);
+  reference.fill(background);
+  reference.dc().SetBkColor(background);
+  const std::u16string caption = u"화면 깜빡임 답안2 : CCustomDC활용";
+  ASSERT_EQ(caption.size(), 24u);
+  ::TextOutW(reference.dc().m_hDC, 10, 10, reinterpret_cast<LPCWSTR>(caption.c_str()), int(caption.size()));
+  // Everything above the marker squares and bands is the caption's.
+  const RECT captionArea{0, 0, kWidth, 115};
+  EXPECT_TRUE(m_target.sameAs(reference, captionArea));
+  EXPECT_NE(reference.pixel(20, 20), background) << "the reference drew text";
 }
 
 struct SpokeCase {

@@ -258,5 +258,7 @@ BOOL GdiSetDeviceClip(HDC dc, const RECT* deviceRect);  // null: the whole surfa
 // uint32_t per pixel, stride in pixels. Null for invalid or monochrome bitmaps.
 std::uint32_t* GdiBitmapPixels(HBITMAP bitmap, int* width, int* height, int* stride);
 int GdiBitmapBitsPerPixel(HBITMAP bitmap);  // 1 or 32, 0 for an invalid handle
+// For tests of failure handling: the next CreateCompatibleDC fails.
+void GdiFailNextContextCreation();
 // Bytes of freed pixel buffers kept for reuse.
 std::size_t GdiPooledPixelBytes();

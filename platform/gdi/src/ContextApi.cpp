@@ -1,5 +1,7 @@
 // Creating and deleting contexts, their capabilities, saved states and
 // colour attributes.
+#include <utility>
+
 #include "Bitmap.h"
 #include "DeviceContext.h"
 #include "Geometry.h"
@@ -20,9 +22,14 @@ HDC insertDC(std::unique_ptr<DeviceContext> dc) {
   return handle;
 }
 
+bool failNextContext = false;
+
 }  // namespace
 
+void GdiFailNextContextCreation() { failNextContext = true; }
+
 HDC CreateCompatibleDC(HDC dc) {
+  if (std::exchange(failNextContext, false)) return nullptr;
   bool screen = true;
   if (dc) {
     DeviceContext* parent = findDC(dc);

@@ -237,10 +237,14 @@ TEST_F(ControlBarTest, AFloatingToolbarReflowsIntoRowsAndDocksAgainAtItsLastPlac
   const int around = ToolDock()->width() - ToolDock()->widget()->width();
   const int oneRow = ToolDock()->widget()->sizeHint().width();
   EXPECT_EQ(ToolDock()->width(), oneRow + around);
-  // Resized by its edge to a bit more than half that width: two rows.
-  ToolDock()->resize(oneRow / 2 + 30 + around, ToolDock()->height() * 2 + 10);
+  // Resized by its edge to a bit more than half that width: two rows, and
+  // the bar as tall as they are.
+  const int oneRowHeight = ToolDock()->height();
+  ToolDock()->resize(oneRow / 2 + 30 + around, oneRowHeight);
   Settle();
   EXPECT_EQ(rowsOf(Buttons()).size(), 2u);
+  EXPECT_EQ(ToolDock()->widget()->height(), ToolDock()->widget()->heightForWidth(ToolDock()->widget()->width()));
+  EXPECT_GT(ToolDock()->height(), oneRowHeight);
   for (QToolButton* b : Buttons()) EXPECT_TRUE(ToolDock()->widget()->rect().contains(b->geometry())) << b->toolTip().toStdString();
   ToolDock()->setFloating(false);
   Settle();

@@ -128,8 +128,11 @@ TEST_F(ControlBarTest, ButtonsCarryTheTooltipPartOfTheirStrings) {
     ASSERT_NE(b, nullptr) << id;
     EXPECT_EQ(b->toolTip(), QString::fromUtf16(tip)) << id;
   }
-  // Assistive technologies read the same name.
+  // Assistive technologies read the same name, and the bars by the View
+  // menu's names for them.
   EXPECT_EQ(Button(ID_FILE_OPEN)->accessibleName(), QString::fromUtf16(u"열기"));
+  EXPECT_EQ(ToolDock()->accessibleName(), QString::fromUtf16(u"도구 모음"));
+  EXPECT_EQ(Host()->statusBar()->accessibleName(), QString::fromUtf16(u"상태 표시줄"));
 }
 
 struct LockRow {

@@ -39,22 +39,30 @@ pixel_of() {
 }
 
 # The upper band's left edge is black and its interior white between the
-# stripes; the marker squares above the bands are green and yellow. Wait up
-# to five seconds for the first frame to show them.
+# stripes; the marker squares above the bands are green and yellow. The
+# scene sits at fixed coordinates of the view's client area, which starts
+# below the menu bar and the toolbar and inside the view's edge. Wait up to
+# five seconds for the first frame to show them.
 probes=("500 200 0,0,0" "575 200 255,255,255" "860 130 0,255,0" "860 430 255,255,0")
 shown=0
+got="no view"
 for i in $(seq 50); do
   shot before1
-  ok=1
-  for probe in "${probes[@]}"; do
-    set -- $probe
-    got=$(pixel_of before1 "$1" "$2")
-    [ "$got" = "$3" ] || { ok=0; break; }
-  done
-  if [ "$ok" = 1 ]; then shown=1; break; fi
+  if origin=$(python3 "$(dirname "$0")/view_origin.py" "$work/before1.png" 2>/dev/null); then
+    read -r ox oy <<<"$origin"
+    ok=1
+    for probe in "${probes[@]}"; do
+      set -- $probe
+      got=$(pixel_of before1 $((ox + $1)) $((oy + $2)))
+      [ "$got" = "$3" ] || { ok=0; break; }
+    done
+    if [ "$ok" = 1 ]; then shown=1; break; fi
+  fi
   sleep 0.1
 done
-[ "$shown" = 1 ] || { echo "FAIL: pixel ($1,$2) is $got, expected $3"; exit 1; }
+[ "$shown" = 1 ] || { echo "FAIL: view pixel ($1,$2) is $got, expected $3"; exit 1; }
+# The frame's bars are above and beside the view, never over the scene.
+[ "$oy" -gt 30 ] || { echo "FAIL: the view starts at y=$oy, where the menu bar and toolbar belong"; exit 1; }
 sleep 0.4
 shot before2
 if differ before1 before2; then echo "FAIL: the picture changed before g was typed"; exit 1; fi

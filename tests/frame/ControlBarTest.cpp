@@ -128,8 +128,11 @@ TEST_F(ControlBarTest, ButtonsCarryTheTooltipPartOfTheirStrings) {
     ASSERT_NE(b, nullptr) << id;
     EXPECT_EQ(b->toolTip(), QString::fromUtf16(tip)) << id;
   }
-  // Assistive technologies read the same name.
+  // Assistive technologies read the same name, and the bars by the View
+  // menu's names for them.
   EXPECT_EQ(Button(ID_FILE_OPEN)->accessibleName(), QString::fromUtf16(u"열기"));
+  EXPECT_EQ(ToolDock()->accessibleName(), QString::fromUtf16(u"도구 모음"));
+  EXPECT_EQ(Host()->statusBar()->accessibleName(), QString::fromUtf16(u"상태 표시줄"));
 }
 
 struct LockRow {
@@ -237,10 +240,14 @@ TEST_F(ControlBarTest, AFloatingToolbarReflowsIntoRowsAndDocksAgainAtItsLastPlac
   const int around = ToolDock()->width() - ToolDock()->widget()->width();
   const int oneRow = ToolDock()->widget()->sizeHint().width();
   EXPECT_EQ(ToolDock()->width(), oneRow + around);
-  // Resized by its edge to a bit more than half that width: two rows.
-  ToolDock()->resize(oneRow / 2 + 30 + around, ToolDock()->height() * 2 + 10);
+  // Resized by its edge to a bit more than half that width: two rows, and
+  // the bar as tall as they are.
+  const int oneRowHeight = ToolDock()->height();
+  ToolDock()->resize(oneRow / 2 + 30 + around, oneRowHeight);
   Settle();
   EXPECT_EQ(rowsOf(Buttons()).size(), 2u);
+  EXPECT_EQ(ToolDock()->widget()->height(), ToolDock()->widget()->heightForWidth(ToolDock()->widget()->width()));
+  EXPECT_GT(ToolDock()->height(), oneRowHeight);
   for (QToolButton* b : Buttons()) EXPECT_TRUE(ToolDock()->widget()->rect().contains(b->geometry())) << b->toolTip().toStdString();
   ToolDock()->setFloating(false);
   Settle();

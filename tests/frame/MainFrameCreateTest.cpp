@@ -2,6 +2,8 @@
 // window's first size and caption, and each way its creation can fail.
 #include <QApplication>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 
 #include "FrameFixture.h"
 #include "app/MainFrame.h"
@@ -212,6 +214,34 @@ TEST_F(MainFrameResourceTest, AMissingIndicatorStringLeavesItsPaneBlankAndTheFra
   EXPECT_EQ(Pane(1), CString(u"CAP"));
   EXPECT_EQ(Pane(2), CString(u""));
   EXPECT_EQ(Pane(3), CString(u"SCRL"));
+}
+
+TEST_F(MainFrameResourceTest, AnAcceleratorNamingAnUnknownCommandDoesNothing) {
+  // The Ctrl+N entry names a command nothing knows.
+  UseProgramResourcesWith({{9, 128, [](std::vector<BYTE>& d) {
+                              d[4] = 0xE1;  // 4321
+                              d[5] = 0x10;
+                              return true;
+                            }}});
+  ASSERT_TRUE(CreateFrame());
+  QTest::keyClick(ViewWidget(), Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(ViewWidget(), Qt::Key_O, Qt::ControlModifier);
+  Settle();
+  EXPECT_EQ(CommandLog(), std::vector<UINT>{ID_FILE_OPEN});
+}
+
+TEST_F(MainFrameCreateTest, ClosingTheMainFrameDestroysItAndEndsTheMessageLoop) {
+  ASSERT_TRUE(CreateFrame());
+  Host()->close();  // the close box
+  Settle();
+  EXPECT_FALSE(::IsWindow(m_hFrame));
+  EXPECT_EQ(TestApp().m_pMainWnd, nullptr);
+  // The quit request is waiting: the loop ends at once, not by the guard.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  guard.start(3000);
+  EXPECT_EQ(QvRunMessageLoop(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 #include "AfxFrameWnd.h"
 
@@ -10,6 +11,15 @@ namespace afx_detail {
 
 QString menuText(const CString& text) {
   return QString::fromUtf16(text.GetString(), text.GetLength());
+}
+
+QString plainMenuText(QString text) {
+  const int tab = text.indexOf(QLatin1Char('\t'));
+  if (tab >= 0) text.truncate(tab);
+  static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
+  text.remove(accessKey);
+  text.remove(QLatin1Char('&'));
+  return text.trimmed();
 }
 
 MenuBarMirror::MenuBarMirror(CFrameWnd* frame, CMenu* menu, QMenuBar* bar) : m_frame(frame), m_menu(menu), m_bar(bar) {

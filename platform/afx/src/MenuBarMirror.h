@@ -50,5 +50,8 @@ class MenuBarMirror {
 // The text of a menu item as Qt shows it: "&" marks the access key as the
 // resource has it, and the part after a tab is shown as shortcut text.
 QString menuText(const CString& text);
+// The same without access key and shortcut text: "도구 모음(&T)" -> "도구 모음",
+// the name a bar that the item shows and hides goes by.
+QString plainMenuText(QString text);
 
 }  // namespace afx_detail

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "AfxFrameWnd.h"
+#include "MenuBarMirror.h"
 #include "qvwidgets.h"
 #include "resources.h"
 
@@ -66,7 +67,12 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   QMainWindow* host = QvFrameHost(pParentWnd->GetSafeHwnd());
   if (!host) return FALSE;
   auto* bar = new QStatusBar(host);
-  bar->setAccessibleName(QStringLiteral("status"));
+  // Its name for assistive technologies: the View menu's item for it.
+  if (auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd)) {
+    CString text;
+    if (frame->GetMenu()->GetMenuString(nID, text, MF_BYCOMMAND) > 0)
+      bar->setAccessibleName(afx_detail::plainMenuText(afx_detail::menuText(text)));
+  }
   m_parts->bar = bar;
   if (!CreateBarWindow(pParentWnd, dwStyle, nID)) {
     delete bar;
@@ -99,12 +105,12 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
       if (!pane.text.LoadString(pane.id)) result = FALSE;  // the pane stays, blank
       pane.style = SBPS_DISABLED;  // blank until the first update says otherwise
       pane.width = metrics.horizontalAdvance(toQString(pane.text));
-      label->setAccessibleName(toQString(pane.text));
+      // Read as what it shows; what it stands for as its description.
+      label->setAccessibleDescription(toQString(pane.text));
     }
     if (pane.style & SBPS_STRETCH) {
       label->setFrameStyle(QFrame::NoFrame);
       label->setMinimumWidth(1);
-      label->setAccessibleName(QStringLiteral("message"));
       bar->addWidget(label, 1);
     } else {
       label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QToolButton>
 
 #include "AfxFrameWnd.h"
@@ -36,16 +35,6 @@ class CToolCmdUI : public CCmdUI {
  private:
   QToolButton* m_button;
 };
-
-// A menu item's text without its access key: "도구 모음(&T)" -> "도구 모음".
-QString plainMenuText(QString text) {
-  const int tab = text.indexOf(QLatin1Char('\t'));
-  if (tab >= 0) text.truncate(tab);
-  static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)"));
-  text.remove(accessKey);
-  text.remove(QLatin1Char('&'));
-  return text.trimmed();
-}
 
 // Hovering a button shows its prompt in the frame's message bar.
 class HoverWatcher : public QObject {
@@ -87,7 +76,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   QString title;
   if (auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd)) {
     CString text;
-    if (frame->GetMenu()->GetMenuString(nID, text, MF_BYCOMMAND) > 0) title = plainMenuText(afx_detail::menuText(text));
+    if (frame->GetMenu()->GetMenuString(nID, text, MF_BYCOMMAND) > 0) title = afx_detail::plainMenuText(afx_detail::menuText(text));
   }
   auto* dock = new afx_detail::ToolDock(title, host);
   dock->setAccessibleName(title);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -196,6 +197,17 @@ ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, p
               QDockWidget::DockWidgetVerticalTitleBar);
   connect(this, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) { follow(area); });
   connect(this, &QDockWidget::topLevelChanged, this, [this](bool) { follow(Qt::NoDockWidgetArea); });
+}
+
+void ToolDock::resizeEvent(QResizeEvent* event) {
+  QDockWidget::resizeEvent(event);
+  if (!isFloating()) return;
+  // A floating bar is as tall as its rows at the width the user gave it.
+  QTimer::singleShot(0, this, [this] {
+    if (!isFloating()) return;
+    const int rows = m_flow->heightForWidth(m_area->width());
+    if (rows != m_area->height()) resize(width(), height() - m_area->height() + rows);
+  });
 }
 
 void ToolDock::follow(Qt::DockWidgetArea area) {

@@ -85,6 +85,9 @@ class ToolDock : public QDockWidget {
   // Called whenever it docks somewhere else or floats.
   void follow(Qt::DockWidgetArea area);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QWidget* m_area;
   ButtonFlowLayout* m_flow;

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, used from the keyboard as a user would: Open
+# an arbitrary binary file through the file dialog, Save it (its bytes stay
+# as they were), Save a new document under a new name (an empty file), leave
+# through the File menu, and find both files in the recent-file list of the
+# next start.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/session.sh"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
+export HOME="$work/home"
+mkdir -p "$HOME" "$work/files"
+
+data="$work/files/dump 데이터.bin"
+head -c 4096 /dev/urandom >"$data"
+before=$(sha256sum <"$data")
+fresh="$work/files/new.qv"
+
+fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
+# Waits until a window whose name matches the pattern exists and prints it.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+# Waits until the main window's caption is exactly $1.
+caption_is() {
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
+# Types a path into the file dialog's name field and accepts it.
+answer_dialog() {
+  local dialog
+  dialog=$(window "^$1\$") || fail "no dialog titled $1"
+  [ -n "$dialog" ] || fail "no dialog titled $1"
+  sleep 0.3
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}
+
+start() {
+  "$program" "$@" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=($program_pid)
+  main=$(window 'Quorvane$')
+  [ -n "$main" ] || fail "no main window"
+}
+
+start
+caption_is "제목 없음 - Quorvane" || fail "new document caption is '$(xdotool getwindowname "$main")'"
+
+keys "$main" ctrl+o
+answer_dialog "열기" "$data"
+caption_is "dump 데이터.bin - Quorvane" || fail "after Open the caption is '$(xdotool getwindowname "$main")'"
+
+keys "$main" ctrl+s
+sleep 1
+[ "$(sha256sum <"$data")" = "$before" ] || fail "Save changed the opened file's bytes"
+caption_is "dump 데이터.bin - Quorvane" || fail "Save changed the caption"
+
+keys "$main" ctrl+n
+caption_is "제목 없음 - Quorvane" || fail "New did not give an untitled document"
+# Save of an untitled document asks for a name, as Save As does.
+keys "$main" ctrl+s
+answer_dialog "다른 이름으로 저장" "$fresh"
+caption_is "new.qv - Quorvane" || fail "after Save As the caption is '$(xdotool getwindowname "$main")'"
+[ -f "$fresh" ] && [ ! -s "$fresh" ] || fail "Save As did not write an empty file"
+
+# File, then Exit, by their mnemonics.
+keys "$main" alt+f x
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "File > Exit did not end the program"
+wait "$program_pid" || fail "the program exited with status $?"
+
+settings=$(find "$HOME/.config" -name 'Quorvane.ini' | head -n1)
+[ -n "$settings" ] || fail "no settings file under $HOME/.config"
+grep -q "^File1=$fresh\$" "$settings" || fail "File1 is not the saved file: $(cat "$settings")"
+grep -q "^File2=$data\$" "$settings" || fail "File2 is not the opened file: $(cat "$settings")"
+
+# Next start: the most recent entry is the first of the File menu's list.
+start
+keys "$main" alt+f 2
+caption_is "dump 데이터.bin - Quorvane" || fail "recent entry 2 did not open: '$(xdotool getwindowname "$main")'"
+echo PASS

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The real program's main frame under Xvfb: caption, toolbar below the menu
+# bar, status bar with the Caps Lock indicator following the key, the
+# toolbar dragged by its gripper to the left side, floated, resized into two
+# rows, and docked again by a double-click on its title. With
+# QV_E2E_SHOT_DIR set, the captures are kept there.
+set -euo pipefail
+program=$1
+here=$(dirname "$0")
+source "$here/session.sh"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+xset led named "Caps Lock" off 2>/dev/null || true
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -n1)
+[ -n "$win" ] || { echo "FAIL: no main window"; cat "$work/program.log"; exit 1; }
+fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
+
+shot() {
+  import -window root "$work/$1.png"
+  if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/$1.png" "$QV_E2E_SHOT_DIR/"; fi
+}
+origin() { python3 "$here/view_origin.py" "$work/$1.png"; }
+# The view's origin once it settles after a change of the bars.
+settled_origin() {
+  local name=$1 last="" now
+  for _ in $(seq 30); do
+    sleep 0.2
+    shot "$name"
+    now=$(origin "$name" 2>/dev/null || true)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then echo "$now"; return 0; fi
+    last=$now
+  done
+  echo "$last"
+}
+geometry() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | xargs; }
+crop_differs() {
+  convert "$work/$1.png" -crop "$3" +repage "$work/crop_a.png"
+  convert "$work/$2.png" -crop "$3" +repage "$work/crop_b.png"
+  [ "$(compare -metric AE "$work/crop_a.png" "$work/crop_b.png" null: 2>&1 || true)" != "0" ]
+}
+
+title=$(xdotool getwindowname "$win")
+[ "$title" = "제목 없음 - Quorvane" ] || fail "caption is '$title'"
+read -r wx wy ww wh <<<"$(geometry "$win")"
+
+# Docked at the top: the view starts below the menu bar and the toolbar, at
+# the window's left edge.
+read -r ox0 oy0 <<<"$(settled_origin docked)"
+[ "$ox0" -le 3 ] && [ "$oy0" -gt 40 ] || fail "view at ($ox0,$oy0) with the toolbar docked at the top"
+
+# Caps Lock: the indicator panes at the right end of the status bar change
+# with the key and return to what they were.
+panes="220x18+$((wx + ww - 240))+$((wy + wh - 20))"
+xdotool windowfocus --sync "$win"
+sleep 0.3
+shot focused
+xdotool key Caps_Lock
+sleep 0.5
+shot caps_on
+crop_differs focused caps_on "$panes" || fail "the indicator panes did not change with Caps Lock"
+xdotool key Caps_Lock
+sleep 0.5
+shot caps_off
+crop_differs focused caps_off "$panes" && fail "the indicator panes did not return after Caps Lock"
+
+# The gripper is the toolbar's leading end, just above the view.
+drag() {  # x1 y1 x2 y2, screen coordinates, in small steps
+  local x1=$1 y1=$2 x2=$3 y2=$4
+  xdotool mousemove "$x1" "$y1"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
+gripper_y=$((wy + oy0 - 14))
+drag $((wx + 4)) "$gripper_y" $((wx + 6)) $((wy + wh / 2))
+read -r ox1 oy1 <<<"$(settled_origin left)"
+[ "$ox1" -gt 20 ] && [ "$oy1" -lt "$oy0" ] || fail "view at ($ox1,$oy1) after dragging the toolbar to the left side"
+
+# Dragged away from the edges by its gripper (now at its top), it floats.
+drag $((wx + 12)) $((wy + oy1 + 4)) $((wx + 600)) $((wy + 400))
+read -r ox2 oy2 <<<"$(settled_origin floating)"
+[ "$ox2" -le 3 ] && [ "$oy2" -lt "$oy0" ] || fail "view at ($ox2,$oy2) with the toolbar floating"
+float=$(xdotool search --onlyvisible --name '도구 모음' | head -n1)
+[ -n "$float" ] || fail "no floating toolbar window"
+read -r fx fy fw fh <<<"$(geometry "$float")"
+
+# Its right edge dragged to a bit more than half its width: two rows.
+drag $((fx + fw - 2)) $((fy + fh / 2)) $((fx + fw / 2 + 30)) $((fy + fh / 2))
+sleep 0.5
+shot two_rows
+read -r gx gy gw gh <<<"$(geometry "$float")"
+[ "$gw" -lt "$fw" ] && [ "$gh" -gt $((fh + 15)) ] || fail "floating toolbar ${fw}x${fh} became ${gw}x${gh}"
+
+# A double-click on its title docks it again at its last place, the left.
+xdotool mousemove $((gx + 20)) $((gy + 6))
+sleep 0.2
+xdotool click --repeat 2 --delay 80 1
+read -r ox3 oy3 <<<"$(settled_origin docked_again)"
+[ "$ox3" = "$ox1" ] && [ "$oy3" = "$oy1" ] || fail "view at ($ox3,$oy3) after docking again, expected ($ox1,$oy1)"
+kill -0 "$program_pid" || fail "the program ended"
+echo PASS

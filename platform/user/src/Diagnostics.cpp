@@ -71,7 +71,16 @@ void Diagnostics::paintEnded() {
   if (!reportTimer_) startReporting();
 }
 
-void Diagnostics::framePresented() { ++presented_; }
+void Diagnostics::framePresented() {
+  ++presented_;
+  if (!firstPresented_) {
+    // Wall-clock time, so that a script that noted when it started the
+    // process can tell how long the first frame took.
+    firstPresented_ = true;
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "quorvane diagnostics: first frame presented at %.6f\n", now);
+  }
+}
 
 std::string Diagnostics::takeReport(double seconds) {
   std::string line;

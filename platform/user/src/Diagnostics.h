@@ -64,6 +64,7 @@ class Diagnostics {
   std::vector<double> paintMs_;
   Clock::time_point paintStart_{};
   bool inPaint_ = false;
+  bool firstPresented_ = false;
   Clock::time_point lastReport_ = Clock::now();
   std::unique_ptr<QTimer> reportTimer_;
 };

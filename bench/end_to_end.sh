@@ -9,7 +9,9 @@
 #
 # Environment: SECONDS_MEASURED (10), ROUNDS (1; each round runs both
 # programs at both sizes, alternating), SIZES ("1280x720 1920x1080"),
-# DISPLAY_NUMBER (85), IDLE_SECONDS (3: our program measured before "g").
+# DISPLAY_NUMBER (85), IDLE_SECONDS (3: our program measured before "g"),
+# COMPARE (another build of the program, e.g. of an earlier commit, run as
+# a third row "compare" in each round, for a before/after in one run).
 # Needs Xvfb and xdotool. Figures only; it never fails on a slow result.
 set -euo pipefail
 
@@ -21,6 +23,8 @@ for exe in "$ours" "$peer"; do
 done
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "end_to_end: needs Xvfb and xdotool" >&2; exit 2; }
 
+compare=${COMPARE:-}
+[[ -z $compare || -x $compare ]] || { echo "end_to_end: COMPARE=$compare is not a program" >&2; exit 2; }
 measured=${SECONDS_MEASURED:-10}
 rounds=${ROUNDS:-1}
 sizes=${SIZES:-"1280x720 1920x1080"}
@@ -83,10 +87,12 @@ run_one() {
   start_x "$w" "$h"
   local t0
   t0=$(now)
-  if [[ $kind == ours ]]; then
+  if [[ $kind == ours || $kind == compare ]]; then
+    local exe=$ours
+    [[ $kind == compare ]] && exe=$compare
     # A home of its own: the program's settings land in the scratch folder.
     HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" QUORVANE_DIAGNOSTICS=1 DISPLAY=$display \
-      "$ours" 2> "$log" > /dev/null &
+      "$exe" 2> "$log" > /dev/null &
   else
     DISPLAY=$display "$peer" 2> "$log" > /dev/null &
   fi
@@ -98,7 +104,7 @@ run_one() {
   sleep 1
 
   local idle="-"
-  if [[ $kind == ours ]]; then
+  if [[ $kind != peer ]]; then
     local c0 i0 c1 i1
     c0=$(cpu_ticks "$apid"); i0=$(now)
     sleep "$idle_seconds"
@@ -119,9 +125,9 @@ run_one() {
   stop "$apid"; apid=""
   stop "$xpid"; xpid=""
   first=$(awk -v t0="$t0" '/first frame presented at/ { printf "%.0f", 1000 * ($NF - t0); exit }' "$log")
-  read -r ticks paints frames <<< "$(rates "$log" "$from" "$to" "$kind")"
+  read -r ticks paints frames <<< "$(rates "$log" "$from" "$to" "$([[ $kind == peer ]] && echo peer || echo ours)")"
   printf "%-10s %-13s %7s %7s %9s %8s %8s %8s %8s %9s\n" "${w}x${h}" \
-    "$([[ $kind == ours ]] && echo quorvane || echo present_only)" \
+    "$(case $kind in ours) echo quorvane ;; compare) echo compare ;; *) echo present_only ;; esac)" \
     "$(percent $((p1 - p0)) "$span")" "$(percent $((x1 - x0)) "$span")" "$idle" \
     "$ticks" "$paints" "$frames" "${first:--}" "$rss" | tee -a "$results"
 }
@@ -135,12 +141,13 @@ for round in $(seq "$rounds"); do
     w=${size%x*}
     h=${size#*x}
     run_one ours "$w" "$h"
+    [[ -n $compare ]] && run_one compare "$w" "$h"
     run_one peer "$w" "$h"
   done
 done
 
 echo
-echo "Ratios, quorvane / present_only (medians over rounds), this run:"
+echo "Ratios to present_only (medians over rounds), this run:"
 for size in $sizes; do
   awk -v size="$size" '
     function median(v, n,   i, j, t) {
@@ -148,14 +155,20 @@ for size in $sizes; do
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
     $1 == size && $2 == "quorvane" { oc[++no] = $3; ox[no] = $4 }
+    $1 == size && $2 == "compare" { cc[++nc] = $3; cx[nc] = $4 }
     $1 == size && $2 == "present_only" { pc[++np] = $3; px[np] = $4 }
-    END {
-      if (!no || !np) exit
-      a = median(oc, no); b = median(pc, np); c = median(ox, no); d = median(px, np)
+    function line(name, cpuv, xv, n,   a, c, cpu, xs) {
+      a = median(cpuv, n); c = median(xv, n)
       cpu = "-"; xs = "-"
       if (b > 0) cpu = sprintf("%.2f (%.1f%% / %.1f%%)", a / b, a, b)
       if (d > 0) xs = sprintf("%.2f (%.1f%% / %.1f%%)", c / d, c, d)
-      printf "  %-10s process CPU %s, X server CPU %s\n", size, cpu, xs
+      printf "  %-10s %-9s process CPU %s, X server CPU %s\n", size, name, cpu, xs
+    }
+    END {
+      if (!np) exit
+      b = median(pc, np); d = median(px, np)
+      if (no) line("quorvane", oc, ox, no)
+      if (nc) line("compare", cc, cx, nc)
     }' "$results"
 done
 echo "end_to_end: $(uptime)"

@@ -1,19 +1,25 @@
 // One full frame of the animated scene at several window sizes.
 //
-//   ours     the program's own CQuorvaneView::OnDraw on our rasterizer: an
-//            off-screen context and bitmap over the target's clip box, clear,
-//            scene, one block transfer to a window-format 32-bit surface.
-//   floor    what any frame costs at least: clear one frame-sized buffer and
-//            copy it to another.
-//   cairo    the same scene with cairo: a new RGB24 image per frame, painted
-//            onto a window-format target with the SOURCE operator.
-//   qpainter the same scene with QPainter: a new RGB32 QImage per frame,
-//            drawn onto a target QImage with CompositionMode_Source.
+//   ours           the program's own CQuorvaneView::OnDraw on our rasterizer:
+//                  an off-screen context and bitmap over the target's clip box,
+//                  clear, scene, one block transfer to a window-format surface.
+//   fill_*         what any frame costs at least: fill one frame-sized buffer
+//                  with one of several fill methods, copy it to another. The
+//                  "floor" of the table is the fastest of them in this run.
+//   cairo_warm     the same scene with cairo as a careful user writes it: one
+//                  RGB24 frame surface made and touched before timing, reused
+//                  for every frame, painted onto a window-format target with
+//                  the SOURCE operator.
+//   qpainter_warm  the same with QPainter: one RGB32 QImage reused, drawn onto
+//                  a target QImage with CompositionMode_Source.
+//   cairo_fresh,   the same two with a new frame surface made per frame (what
+//   qpainter_fresh our own view does with its off-screen bitmap).
 //
 // After the runs a table relates the measured times of this run to each
 // other. It is informational only; the program always exits 0.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <emmintrin.h>
 #include <unistd.h>
 
 #include <QFont>
@@ -28,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -133,16 +140,77 @@ void BM_Ours(benchmark::State& state) {
 
 // ---- memory floor -----------------------------------------------------------
 
-void BM_Floor(benchmark::State& state) {
+// The fill methods the floor is taken from. Which is fastest depends on the
+// machine and the size (a non-temporal store wins once the frame no longer
+// fits the cache, and loses while it does), so all of them run and the table
+// uses the fastest.
+void fillMemset(std::uint32_t* p, size_t n, std::uint32_t v) {
+  std::memset(p, static_cast<int>(v & 0xFF), n * sizeof(std::uint32_t));
+}
+void fillStd(std::uint32_t* p, size_t n, std::uint32_t v) { std::fill(p, p + n, v); }
+// 16-byte non-temporal stores: the buffer is written without being read into
+// the cache first. The vectors are 64-byte aligned (see AlignedPixels).
+void fillStream(std::uint32_t* p, size_t n, std::uint32_t v) {
+  const __m128i x = _mm_set1_epi32(static_cast<int>(v));
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    auto* q = reinterpret_cast<__m128i*>(p + i);
+    _mm_stream_si128(q, x);
+    _mm_stream_si128(q + 1, x);
+    _mm_stream_si128(q + 2, x);
+    _mm_stream_si128(q + 3, x);
+  }
+  for (; i < n; ++i) p[i] = v;
+  _mm_sfence();
+}
+// The string instruction; with ERMS/FSRM the processor picks its own way.
+void fillStosd(std::uint32_t* p, size_t n, std::uint32_t v) {
+  asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(v) : "memory");
+}
+
+using FillFn = void (*)(std::uint32_t*, size_t, std::uint32_t);
+struct FillMethod {
+  const char* name;
+  FillFn fn;
+};
+constexpr FillMethod kFills[] = {
+    {"fill_memset", fillMemset}, {"fill_std", fillStd}, {"fill_stream", fillStream}, {"fill_stosd", fillStosd}};
+
+// A frame-sized pixel buffer on a 64-byte boundary, touched once so that no
+// run pays the first-touch cost inside its timed loop.
+class AlignedPixels {
+ public:
+  explicit AlignedPixels(size_t pixels)
+      : data_(static_cast<std::uint32_t*>(std::aligned_alloc(64, ((pixels * 4 + 63) / 64) * 64))), size_(pixels) {
+    if (data_) std::memset(data_, 0, pixels * 4);
+  }
+  ~AlignedPixels() { std::free(data_); }
+  AlignedPixels(const AlignedPixels&) = delete;
+  AlignedPixels& operator=(const AlignedPixels&) = delete;
+  std::uint32_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  std::uint32_t* data_;
+  size_t size_;
+};
+
+// One frame of the floor: fill (white) with the given method, then copy.
+template <int Method>
+void BM_Fill(benchmark::State& state) {
   const size_t pixels = static_cast<size_t>(state.range(0)) * static_cast<size_t>(state.range(1));
-  const size_t bytes = pixels * sizeof(std::uint32_t);
-  std::vector<std::uint32_t> frame(pixels);
-  std::vector<std::uint32_t> window(pixels);
+  AlignedPixels frame(pixels);
+  AlignedPixels window(pixels);
+  if (!frame.data() || !window.data()) {
+    state.SkipWithError("out of memory");
+    return;
+  }
+  const FillFn fill = kFills[Method].fn;
   for (auto _ : state) {
-    std::memset(frame.data(), 0xFF, bytes);
+    fill(frame.data(), pixels, 0xFFFFFFFFu);
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
-    std::memcpy(window.data(), frame.data(), bytes);
+    std::memcpy(window.data(), frame.data(), pixels * 4);
     benchmark::DoNotOptimize(window.data());
     benchmark::ClobberMemory();
   }
@@ -213,8 +281,8 @@ void drawSceneCairo(cairo_t* cr, int angle, int shift) {
   cairo_stroke(cr);
 }
 
-void cairoFrame(cairo_surface_t* target, int w, int h) {
-  cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+// The frame drawn on `frame` (cleared white first) and copied to `target`.
+void cairoDrawAndCopy(cairo_surface_t* frame, cairo_surface_t* target) {
   cairo_t* cr = cairo_create(frame);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -227,10 +295,26 @@ void cairoFrame(cairo_surface_t* target, int w, int h) {
   cairo_set_operator(tcr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(tcr);
   cairo_destroy(tcr);
+}
+
+// A new frame surface, as our own view makes a new bitmap per paint.
+void cairoFrame(cairo_surface_t* target, int w, int h) {
+  cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairoDrawAndCopy(frame, target);
   cairo_surface_destroy(frame);
 }
 
-void BM_Cairo(benchmark::State& state) {
+// A target with one frame already copied onto it, so that its pages are
+// touched before the timed loop starts.
+cairo_surface_t* warmCairoTarget(int w, int h) {
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(target) == CAIRO_STATUS_SUCCESS) cairoFrame(target, w, h);
+  return target;
+}
+
+// Kept as the rows were first written: the target too is first touched
+// inside the timed loop.
+void BM_CairoFresh(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
   cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -243,6 +327,25 @@ void BM_Cairo(benchmark::State& state) {
     cairoFrame(target, w, h);
     benchmark::ClobberMemory();
   }
+  cairo_surface_destroy(target);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_CairoWarm(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  cairo_surface_t* target = warmCairoTarget(w, h);
+  cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS) {
+    state.SkipWithError("could not make the cairo surfaces");
+  } else {
+    cairoDrawAndCopy(frame, target);  // warm: pages touched, glyphs cached
+    for (auto _ : state) {
+      cairoDrawAndCopy(frame, target);
+      benchmark::ClobberMemory();
+    }
+  }
+  cairo_surface_destroy(frame);
   cairo_surface_destroy(target);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -300,8 +403,8 @@ void drawSceneQt(QPainter& p, const QFont& font, int ascent, int angle, int shif
   for (const auto& c : kCorners) p.drawLine(c[0] + s.dxBack, c[1] + s.dyBack, c[0] + s.dx, c[1] + s.dy);
 }
 
-void qtFrame(QImage& target, const QFont& font, int ascent, int w, int h) {
-  QImage frame(w, h, QImage::Format_RGB32);
+// The frame drawn on `frame` (cleared white first) and copied to `target`.
+void qtDrawAndCopy(QImage& frame, QImage& target, const QFont& font, int ascent) {
   frame.fill(Qt::white);
   {
     QPainter p(&frame);
@@ -312,7 +415,13 @@ void qtFrame(QImage& target, const QFont& font, int ascent, int w, int h) {
   tp.drawImage(0, 0, frame);
 }
 
-void BM_QPainter(benchmark::State& state) {
+// A new frame image, as our own view makes a new bitmap per paint.
+void qtFrame(QImage& target, const QFont& font, int ascent, int w, int h) {
+  QImage frame(w, h, QImage::Format_RGB32);
+  qtDrawAndCopy(frame, target, font, ascent);
+}
+
+void BM_QPainterFresh(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
   QImage target(w, h, QImage::Format_RGB32);
@@ -321,6 +430,22 @@ void BM_QPainter(benchmark::State& state) {
   const int ascent = QFontMetrics(font).ascent();
   for (auto _ : state) {
     qtFrame(target, font, ascent, w, h);
+    benchmark::ClobberMemory();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_QPainterWarm(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0));
+  const int h = static_cast<int>(state.range(1));
+  QImage target(w, h, QImage::Format_RGB32);
+  target.fill(Qt::black);
+  QImage frame(w, h, QImage::Format_RGB32);
+  const QFont font = sceneFont();
+  const int ascent = QFontMetrics(font).ascent();
+  qtDrawAndCopy(frame, target, font, ascent);  // warm: pages touched, glyphs cached
+  for (auto _ : state) {
+    qtDrawAndCopy(frame, target, font, ascent);
     benchmark::ClobberMemory();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -431,20 +556,38 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   std::map<std::pair<std::string, std::string>, std::vector<double>> cpu_;
 };
 
+// The fastest fill method at one size in this run, and its time.
+std::pair<const char*, double> fastestFloor(const RecordingReporter& r, int w, int h, bool cpu) {
+  std::pair<const char*, double> best{"-", -1.0};
+  for (const FillMethod& m : kFills) {
+    const double t = r.seconds(m.name, w, h, cpu);
+    if (t > 0 && (best.second < 0 || t < best.second)) best = {m.name, t};
+  }
+  return best;
+}
+
 void printTable(const RecordingReporter& r, bool cpu) {
   std::printf("\nOne frame, %s per frame (median over repetitions), this run:\n",
               cpu ? "CPU time of this process" : "real time");
-  std::printf("%-11s %10s %10s %10s %10s | %9s %9s %9s\n", "size", "ours us", "floor us", "cairo us", "qpaint us",
-              "ours/flr", "ours/cai", "ours/qp");
-  bool beatsAll = true;
+  std::printf("%-10s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s %8s | %s\n", "size", "ours us", "floor us",
+              "cai_w us", "qp_w us", "cai_f us", "qp_f us", "ours/flr", "ours/c_w", "ours/q_w", "ours/c_f",
+              "ours/q_f", "fastest fill");
+  bool peersHeld = true;
   bool anyMissing = false;
   double floorRatio1080 = -1.0;
   for (const FrameSize& s : kSizes) {
     const double o = r.seconds("ours", s.width, s.height, cpu);
-    const double f = r.seconds("floor", s.width, s.height, cpu);
-    const double c = r.seconds("cairo", s.width, s.height, cpu);
-    const double q = r.seconds("qpainter", s.width, s.height, cpu);
-    auto us = [](double t) { return t < 0 ? std::string("-") : std::to_string(t * 1e6).substr(0, 9); };
+    const auto [fillName, f] = fastestFloor(r, s.width, s.height, cpu);
+    const double cw = r.seconds("cairo_warm", s.width, s.height, cpu);
+    const double qw = r.seconds("qpainter_warm", s.width, s.height, cpu);
+    const double cf = r.seconds("cairo_fresh", s.width, s.height, cpu);
+    const double qf = r.seconds("qpainter_fresh", s.width, s.height, cpu);
+    auto us = [](double t) {
+      if (t < 0) return std::string("-");
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.1f", t * 1e6);
+      return std::string(buf);
+    };
     auto ratio = [&](double a, double b) {
       if (a < 0 || b <= 0) return std::string("-");
       char buf[32];
@@ -452,30 +595,45 @@ void printTable(const RecordingReporter& r, bool cpu) {
       return std::string(buf);
     };
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
-    std::printf("%-11s %10s %10s %10s %10s | %9s %9s %9s\n", size.c_str(), us(o).c_str(), us(f).c_str(),
-                us(c).c_str(), us(q).c_str(), ratio(o, f).c_str(), ratio(o, c).c_str(), ratio(o, q).c_str());
-    if (o < 0 || c < 0 || q < 0) {
+    std::printf("%-10s %9s %9s %9s %9s %9s %9s | %8s %8s %8s %8s %8s | %s\n", size.c_str(), us(o).c_str(),
+                us(f).c_str(), us(cw).c_str(), us(qw).c_str(), us(cf).c_str(), us(qf).c_str(), ratio(o, f).c_str(),
+                ratio(o, cw).c_str(), ratio(o, qw).c_str(), ratio(o, cf).c_str(), ratio(o, qf).c_str(), fillName);
+    if (o < 0 || cw < 0 || qw < 0) {
       anyMissing = true;
-    } else if (!(o < c && o < q)) {
-      beatsAll = false;
+    } else if (o > 0.8 * std::min(cw, qw)) {
+      peersHeld = false;
     }
     if (s.width == 1920 && s.height == 1080 && o >= 0 && f > 0) floorRatio1080 = o / f;
   }
-  std::printf("\nTargets:\n");
+  std::printf("\nFloor candidates (fill + copy, us):\n");
+  for (const FrameSize& s : kSizes) {
+    std::printf("  %5dx%-5d", s.width, s.height);
+    for (const FillMethod& m : kFills) std::printf("  %s %.1f", m.name + 5, r.seconds(m.name, s.width, s.height, cpu) * 1e6);
+    std::printf("\n");
+  }
+  std::printf("\nTargets (informational):\n");
   if (floorRatio1080 < 0)
-    std::printf("  ours <= 1.5x floor at 1920x1080: not measured in this run\n");
+    std::printf("  ours <= 1.0x fastest floor at 1920x1080: not measured in this run\n");
   else
-    std::printf("  ours <= 1.5x floor at 1920x1080: %s (%.2fx)\n", floorRatio1080 <= 1.5 ? "held" : "MISSED",
+    std::printf("  ours <= 1.0x fastest floor at 1920x1080: %s (%.2fx)\n", floorRatio1080 <= 1.0 ? "held" : "MISSED",
                 floorRatio1080);
-  std::printf("  ours < cairo and < QPainter at every size: %s\n",
-              anyMissing ? (beatsAll ? "held where measured (some runs missing)" : "MISSED")
-                         : (beatsAll ? "held" : "MISSED"));
+  std::printf("  ours <= 0.8x the better warm peer at every size: %s\n",
+              anyMissing ? (peersHeld ? "held where measured (some runs missing)" : "MISSED")
+                         : (peersHeld ? "held" : "MISSED"));
 }
 
 void registerAll() {
   using Fn = void (*)(benchmark::State&);
-  const std::pair<const char*, Fn> renderers[] = {
-      {"ours", BM_Ours}, {"floor", BM_Floor}, {"cairo", BM_Cairo}, {"qpainter", BM_QPainter}};
+  const std::pair<const char*, Fn> renderers[] = {{"ours", BM_Ours},
+                                                  {kFills[0].name, BM_Fill<0>},
+                                                  {kFills[1].name, BM_Fill<1>},
+                                                  {kFills[2].name, BM_Fill<2>},
+                                                  {kFills[3].name, BM_Fill<3>},
+                                                  {"cairo_warm", BM_CairoWarm},
+                                                  {"qpainter_warm", BM_QPainterWarm},
+                                                  {"cairo_fresh", BM_CairoFresh},
+                                                  {"qpainter_fresh", BM_QPainterFresh}};
+  static_assert(std::size(kFills) == 4, "one registration per fill method");
   for (const auto& [name, fn] : renderers) {
     auto* b = benchmark::RegisterBenchmark(name, fn);
     for (const FrameSize& s : kSizes) b->Args({s.width, s.height});

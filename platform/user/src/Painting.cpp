@@ -2,6 +2,7 @@
 // window contexts that draw on a window's surface.
 #include <QWidget>
 
+#include "Diagnostics.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 
@@ -59,6 +60,7 @@ BOOL GetUpdateRect(HWND wnd, LPRECT rect, BOOL) {
 HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || !ps) return nullptr;
+  if (Diagnostics* d = Diagnostics::active()) d->paintBegan();
   *ps = PAINTSTRUCT{};
   ensureSurface(*rec);
   RECT area = rectIntersect(rec->invalid, clientRect(wnd));
@@ -83,6 +85,7 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
 BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
   WindowRecord* rec = findWindow(wnd);
   if (!ps || !rec || !releaseHeldDC(*rec, ps->hdc, true)) return FALSE;
+  if (Diagnostics* d = Diagnostics::active()) d->paintEnded();
   // Inside Qt's paint event the widget presents the surface itself; a paint
   // that came some other way asks for the painted area to be shown.
   if (!rec->painting) present(*rec, ps->rcPaint);

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "Diagnostics.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 
@@ -29,6 +30,7 @@ UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapseMs, TIMERPROC) {
   timer->setTimerType(Qt::PreciseTimer);
   timer->setInterval(period);
   QObject::connect(timer, &QTimer::timeout, timer, [wnd, id] {
+    if (Diagnostics* d = Diagnostics::active()) d->timerTicked(id);
     if (findWindow(wnd)) dispatchFromHost(wnd, WM_TIMER, id, 0);
   });
   rec->timers[id].reset(timer);  // replaces a running timer of the same identifier

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "Diagnostics.h"
 #include "Keyboard.h"
 #include "WindowRecord.h"
 
@@ -52,6 +53,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   const QRect source(asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
   QPainter painter(this);
   painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), image, source);
+  if (Diagnostics* d = Diagnostics::active()) d->framePresented();
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {

@@ -22,7 +22,18 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -
 # A capture of the window, whether two captures differ, and one pixel of a
 # capture as "r,g,b".
 shot() { import -window "$win" "$work/$1.png"; }
-differ() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]; }
+# Only the view's picture counts, not the bars around it: once the view is
+# found, captures are compared within the scene's rectangle.
+scene=""
+differ() {
+  if [ -n "$scene" ]; then
+    convert "$work/$1.png" -crop "$scene" +repage "$work/$1.scene.png"
+    convert "$work/$2.png" -crop "$scene" +repage "$work/$2.scene.png"
+    [ "$(compare -metric AE "$work/$1.scene.png" "$work/$2.scene.png" null: 2>&1 || true)" != "0" ]
+  else
+    [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]
+  fi
+}
 # Captures <name> up to <tries> times, <pause> seconds apart, until it
 # differs from capture <ref>; fails when it never does.
 changes_from() {
@@ -63,6 +74,7 @@ done
 [ "$shown" = 1 ] || { echo "FAIL: view pixel ($1,$2) is $got, expected $3"; exit 1; }
 # The frame's bars are above and beside the view, never over the scene.
 [ "$oy" -gt 30 ] || { echo "FAIL: the view starts at y=$oy, where the menu bar and toolbar belong"; exit 1; }
+scene="1195x545+$((ox + 5))+$((oy + 5))"
 sleep 0.4
 shot before2
 if differ before1 before2; then echo "FAIL: the picture changed before g was typed"; exit 1; fi

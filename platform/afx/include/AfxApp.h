@@ -103,8 +103,9 @@ class CWinApp : public CCmdTarget {
   LPCTSTR m_pszAppID = nullptr;
   // The path of the settings file, once settings have been used.
   LPCTSTR m_pszProfileName = nullptr;
-  // The shell command being carried out at start-up, for ExitInstance.
-  CCommandLineInfo* m_pCmdInfo = nullptr;
+  // The shell command start-up carried out, for ExitInstance. A copy: the
+  // command-line object itself lives only as long as InitInstance.
+  decltype(CCommandLineInfo::m_nShellCommand) m_nStartupShellCommand = CCommandLineInfo::FileNew;
   int m_nExitCode = 0;
 
  protected:

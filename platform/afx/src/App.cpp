@@ -56,9 +56,7 @@ int CWinApp::Run() {
 
 int CWinApp::ExitInstance() {
   // Unregistering asks for the settings to go, not to be written again.
-  if (m_bStdProfileLoaded && (!m_pCmdInfo || m_pCmdInfo->m_nShellCommand != CCommandLineInfo::AppUnregister))
-    SaveStdProfileSettings();
-  m_pCmdInfo = nullptr;  // it lived in InitInstance's frame
+  if (m_bStdProfileLoaded && m_nStartupShellCommand != CCommandLineInfo::AppUnregister) SaveStdProfileSettings();
   AfxDeleteTempObjects();
   return m_nExitCode;
 }

@@ -258,7 +258,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
-  m_pCmdInfo = &rCmdInfo;
+  m_nStartupShellCommand = rCmdInfo.m_nShellCommand;
   if (!rCmdInfo.m_strError.IsEmpty()) {
     report(rCmdInfo.m_strError);
     m_nExitCode = 2;  // a usage error, as command-line tools report it

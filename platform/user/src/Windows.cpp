@@ -18,6 +18,13 @@ HBRUSH resolveBackground(HBRUSH brush) {
   return brush;
 }
 
+// Where a window goes for a rectangle in its parent's client coordinates,
+// which are device pixels; a top-level window's rectangle is Qt's own.
+QRect placement(const QWidget* parent, const RECT& r) {
+  if (parent) return toLogicalRect(r, parent->devicePixelRatioF());
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
 // The installed WH_CBT hooks, newest first, as the platform calls them.
 struct Hook {
   HHOOK handle;

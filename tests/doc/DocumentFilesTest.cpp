@@ -337,7 +337,9 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
       EXPECT_EQ(msg, "디스크 공간이 모자라 " + shown + " 파일을 저장할 수 없습니다.");
     else
       EXPECT_EQ(msg, shown + c.reason);
-    if (existed) EXPECT_EQ(readBytes(c.path), before);
+    if (existed) {
+      EXPECT_EQ(readBytes(c.path), before);
+    }
     EXPECT_EQ(utf8(doc->GetTitle()), "제목 없음");
     EXPECT_TRUE(doc->GetPathName().IsEmpty());
     EXPECT_EQ(app->m_pRecentFileList->GetCount(), 0);

@@ -59,7 +59,9 @@ TEST_F(CommandTableTest, EachCommandIsHandledWhereExpectedAndShowsItsState) {
     }
     QToolButton* button = Button(row.id);
     EXPECT_EQ(button != nullptr, row.button);
-    if (button) EXPECT_EQ(button->isEnabled(), row.enabled);
+    if (button) {
+      EXPECT_EQ(button->isEnabled(), row.enabled);
+    }
   }
 }
 

@@ -10,11 +10,8 @@ program=$1
 source "$(dirname "$0")/session.sh"
 
 # A live X server for the cases that name a broken display beside it.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-live=":$(head -n1 "$work/display")"
+start_xvfb 640x480
+live=$xvfb_display
 
 # A socket left behind by a compositor that is gone, and a plain file.
 runtime="$work/runtime"

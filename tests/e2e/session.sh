@@ -8,3 +8,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Starts an X server of its own on the first free display number, with a
+# screen of the given size (e.g. 1280x720); its name goes to $xvfb_display.
+start_xvfb() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  exec 3>&-
+  xvfb_display=":$(head -n1 "$work/display")"
+}

@@ -8,16 +8,15 @@ set -euo pipefail
 program=$1
 source "$(dirname "$0")/session.sh"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1600x1000
+export DISPLAY=$xvfb_display
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/files"
 
-data="$work/files/dump 데이터.bin"
+# A name with a space; Hangul names are the unit tests' (xdotool cannot
+# type them reliably).
+data="$work/files/dump file.bin"
 head -c 4096 /dev/urandom >"$data"
 before=$(sha256sum <"$data")
 fresh="$work/files/new.qv"
@@ -59,12 +58,12 @@ caption_is "제목 없음 - Quorvane" || fail "new document caption is '$(xdotoo
 
 keys "$main" ctrl+o
 answer_dialog "열기" "$data"
-caption_is "dump 데이터.bin - Quorvane" || fail "after Open the caption is '$(xdotool getwindowname "$main")'"
+caption_is "dump file.bin - Quorvane" || fail "after Open the caption is '$(xdotool getwindowname "$main")'"
 
 keys "$main" ctrl+s
 sleep 1
 [ "$(sha256sum <"$data")" = "$before" ] || fail "Save changed the opened file's bytes"
-caption_is "dump 데이터.bin - Quorvane" || fail "Save changed the caption"
+caption_is "dump file.bin - Quorvane" || fail "Save changed the caption"
 
 keys "$main" ctrl+n
 caption_is "제목 없음 - Quorvane" || fail "New did not give an untitled document"
@@ -85,8 +84,8 @@ settings=$(find "$HOME/.config" -name 'Quorvane.ini' | head -n1)
 grep -q "^File1=$fresh\$" "$settings" || fail "File1 is not the saved file: $(cat "$settings")"
 grep -q "^File2=$data\$" "$settings" || fail "File2 is not the opened file: $(cat "$settings")"
 
-# Next start: the most recent entry is the first of the File menu's list.
+# Next start: the opened file is the second entry of the File menu's list.
 start
 keys "$main" alt+f 2
-caption_is "dump 데이터.bin - Quorvane" || fail "recent entry 2 did not open: '$(xdotool getwindowname "$main")'"
+caption_is "dump file.bin - Quorvane" || fail "recent entry 2 did not open: '$(xdotool getwindowname "$main")'"
 echo PASS

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Diagnostics.h"
+#include "ProcessUntil.h"
 #include "afxwin.h"
 
 namespace {
@@ -41,15 +42,6 @@ TEST(DiagnosticsReport, CountsEachTimerPaintsAndFramesThenStartsAfresh) {
   EXPECT_NE(second.find("ticks none;"), std::string::npos) << second;
   EXPECT_NE(second.find("paints 0,"), std::string::npos) << second;
   EXPECT_NE(second.find("frames presented 0"), std::string::npos) << second;
-}
-
-bool processUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QvProcessEvents(10);
-  }
-  return true;
 }
 
 class PaintingWnd : public CWnd {

@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "afxwin.h"
+#include "ProcessUntil.h"
 
 namespace {
 
 // The system-colour brush of the window background, as a class names it.
 HBRUSH windowBrush() { return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)); }
-
-// Runs the event loop until done() holds or two seconds pass.
-bool processUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QvProcessEvents(10);
-  }
-  return true;
-}
 
 // Runs the event loop for a while, for checks that something does not happen.
 void processFor(int ms) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "DialogHost.h"
+#include "ProcessUntil.h"
 #include "TempHome.h"
 #include "app/AboutDlg.h"
 #include "afxwin.h"
@@ -18,15 +19,6 @@ void closeOnQuitSignal(int signal);
 }
 
 namespace {
-
-bool processUntil(const std::function<bool()>& done, int ms = 3000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QvProcessEvents(10);
-  }
-  return true;
-}
 
 // The main window notes how it was asked to close.
 class MainWnd : public CWnd {
@@ -88,7 +80,7 @@ class QuitSignal : public testing::TestWithParam<int> {
 
 TEST_P(QuitSignal, ClosesTheMainWindowAndWritesTheSettings) {
   ASSERT_EQ(raise(GetParam()), 0);
-  ASSERT_TRUE(processUntil([&] { return m_app->m_pMainWnd == nullptr; })) << "still open";
+  ASSERT_TRUE(processUntil([&] { return m_app->m_pMainWnd == nullptr; }, 3000)) << "still open";
   EXPECT_EQ(m_main->closes, 1) << "through WM_CLOSE, like Exit";
   EXPECT_EQ(settingAfterExit().ToUtf8(), "/saved/at/exit");
 }
@@ -102,7 +94,7 @@ TEST_P(QuitSignal, EndsAnOpenDialogFirst) {
   });
   result = dlg.DoModal();
   EXPECT_EQ(result, IDCANCEL);
-  ASSERT_TRUE(processUntil([&] { return m_app->m_pMainWnd == nullptr; })) << "still open";
+  ASSERT_TRUE(processUntil([&] { return m_app->m_pMainWnd == nullptr; }, 3000)) << "still open";
   EXPECT_EQ(m_main->closes, 1);
   EXPECT_EQ(settingAfterExit().ToUtf8(), "/saved/at/exit");
 }

@@ -17,21 +17,10 @@ if [ ! -x "$program" ]; then
   program=./build/quorvane
 fi
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A server of its own, on the first free display number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+# A scratch folder and an X server of its own, both gone on exit.
+source tests/e2e/session.sh
+start_xvfb 1400x800
+export DISPLAY=$xvfb_display
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # Settings of the demo run stay out of your own.
 export XDG_CONFIG_HOME="$work/config"

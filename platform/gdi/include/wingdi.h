@@ -254,6 +254,20 @@ HDC GdiCreateSurfaceDC(HBITMAP surface);
 BOOL GdiRetargetSurfaceDC(HDC dc, HBITMAP surface);
 BOOL GdiSetDeviceClip(HDC dc, const RECT* deviceRect);  // null: the whole surface
 
+// A surface can draw for a while on memory it does not own, such as the
+// buffer a window system presents from, so that presenting needs no copy:
+// rows top-down, `stride` (>= the width) pixels apart, at least the
+// surface's height rows, valid until unbound. Null pixels go back to the
+// surface's own memory, which binding left as it was.
+BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride);
+// After drawing on bound memory the surface's own memory is behind. Once
+// marked stale, the first access to its pixels (drawing, reading, a block
+// transfer, GdiBitmapPixels) first calls the refresh function, which brings
+// it up to date; an access that overwrites all of it does not.
+using GdiSurfaceRefresh = void (*)(HBITMAP surface, void* context);
+BOOL GdiSetSurfaceRefresh(HBITMAP surface, GdiSurfaceRefresh refresh, void* context);
+BOOL GdiMarkSurfaceStale(HBITMAP surface);
+
 // Direct pixel access for presenting a bitmap: rows top-down, one 0x00RRGGBB
 // uint32_t per pixel, stride in pixels. Null for invalid or monochrome bitmaps.
 std::uint32_t* GdiBitmapPixels(HBITMAP bitmap, int* width, int* height, int* stride);

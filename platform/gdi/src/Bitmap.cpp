@@ -34,6 +34,11 @@ Bitmap::~Bitmap() {
 }
 
 std::uint32_t* Bitmap::pixels() {
+  if (bound_) return bound_;
+  if (stale_) {
+    stale_ = false;
+    if (refresh_) refresh_();
+  }
   if (!materialised_) {
     std::fill_n(storage_.get(), std::size_t(width_) * std::size_t(height_), kBlack);
     materialised_ = true;
@@ -42,11 +47,24 @@ std::uint32_t* Bitmap::pixels() {
 }
 
 std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
-  if (!materialised_ && covers(region, bounds())) {
+  if (bound_) return bound_;
+  if (covers(region, bounds())) {
+    // Nothing of the old pixels survives: neither a clear nor a refresh.
+    stale_ = false;
     materialised_ = true;
     return storage_.get();
   }
   return pixels();
+}
+
+void Bitmap::bind(std::uint32_t* memory, int stride) {
+  bound_ = memory;
+  boundStride_ = memory ? std::max(stride, width_) : 0;
+}
+
+void Bitmap::unbind() {
+  bound_ = nullptr;
+  boundStride_ = 0;
 }
 
 }  // namespace gdi

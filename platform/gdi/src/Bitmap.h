@@ -1,6 +1,7 @@
 // Pixel storage of a bitmap: rows top-down, one 0x00RRGGBB value per pixel,
-// stride equal to the width. Monochrome bitmaps use the same layout and hold
-// only black and white.
+// `stride()` pixels from one row to the next (the width, except while a
+// window surface draws on memory bound to it). Monochrome bitmaps use the
+// same layout and hold only black and white.
 //
 // Fresh storage is not cleared eagerly: a bitmap starts in a logical "all
 // black" state and is cleared on first access, unless that access is a write
@@ -8,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "Color.h"
@@ -27,6 +29,8 @@ class Bitmap final : public GdiObject {
   int bitsPerPixel() const { return bpp_; }
   bool isMono() const { return bpp_ == 1; }
   RECT bounds() const { return RECT{0, 0, width_, height_}; }
+  // Pixels from the start of one row to the start of the next.
+  int stride() const { return bound_ ? boundStride_ : width_; }
 
   // Pixels for reading or partial writing: materialises the black state.
   std::uint32_t* pixels();
@@ -39,6 +43,21 @@ class Bitmap final : public GdiObject {
   // A window's surface: the windowing layer made it and alone deletes it;
   // the program can neither delete it nor select it into a memory context.
   bool platformOwned = false;
+
+  // Window surfaces only. A surface can draw for a while on memory it does
+  // not own (the buffer a window system presents from, so that presenting
+  // needs no copy): rows top-down, `stride` >= width pixels apart, at least
+  // height rows. Unbinding goes back to the bitmap's own memory as it was.
+  void bind(std::uint32_t* memory, int stride);
+  void unbind();
+  bool isBound() const { return bound_ != nullptr; }
+  // After drawing on bound memory the own memory is behind. While it is
+  // marked stale, the first access to it calls the refresh function, which
+  // brings it up to date (through pixels(), which no longer calls it); an
+  // access that overwrites the whole bitmap needs no refresh.
+  void setRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
+  void markStale() { stale_ = true; }
+  bool isStale() const { return stale_; }
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -57,6 +76,10 @@ class Bitmap final : public GdiObject {
   int bpp_;
   bool materialised_ = false;
   PixelBuffer storage_;
+  std::uint32_t* bound_ = nullptr;
+  int boundStride_ = 0;
+  bool stale_ = false;
+  std::function<void()> refresh_;
 };
 
 }  // namespace gdi

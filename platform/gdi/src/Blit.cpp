@@ -68,7 +68,7 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
 
   const std::uint32_t* sp = sb.pixels();
   std::uint32_t* dp = &db == &sb ? db.pixels() : db.pixelsForOverwrite(region);
-  const std::size_t ds = std::size_t(db.width()), ss = std::size_t(sb.width());
+  const std::size_t ds = std::size_t(db.stride()), ss = std::size_t(sb.stride());
   const std::size_t n = std::size_t(region.right - region.left);
   auto rowCopy = [&](int y) {
     convertRow(sp + std::size_t(y + offY) * ss + std::size_t(region.left + offX),
@@ -111,11 +111,13 @@ void stretchBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const 
   std::vector<std::uint32_t> snapshot;
   const std::uint32_t* sp = sb.pixels();
   if (&db == &sb) {
-    snapshot.assign(sp, sp + std::size_t(sb.width()) * std::size_t(sb.height()));
+    // Rows are stride apart but the last one ends at the width: memory
+    // bound to a surface may end there.
+    snapshot.assign(sp, sp + std::size_t(sb.stride()) * std::size_t(sb.height() - 1) + std::size_t(sb.width()));
     sp = snapshot.data();
   }
   std::uint32_t* dp = db.pixels();
-  const std::size_t ds = std::size_t(db.width()), ss = std::size_t(sb.width());
+  const std::size_t ds = std::size_t(db.stride()), ss = std::size_t(sb.stride());
   for (int y = region.top; y < region.bottom; ++y) {
     const std::int64_t sy = sample(std::int64_t(y) - dr.top, sr.top, sh, dh);
     if (sy < 0 || sy >= sb.height()) continue;

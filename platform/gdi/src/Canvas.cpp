@@ -13,7 +13,7 @@ void Canvas::fillRect(const RECT& deviceRect, std::uint32_t pixel) {
   const RECT r = intersect(deviceRect, clip_);
   if (gdi::isEmpty(r)) return;
   std::uint32_t* base = bitmap_.pixelsForOverwrite(r);
-  const std::size_t stride = std::size_t(bitmap_.width());
+  const std::size_t stride = std::size_t(bitmap_.stride());
   const std::size_t width = std::size_t(r.right - r.left);
   std::uint32_t* first = base + std::size_t(r.top) * stride + std::size_t(r.left);
   // A 32-bit colour is no byte pattern that memset could write, and a plain

@@ -33,10 +33,10 @@ class Canvas {
   void fillSpan(int y, int x0, int x1, std::uint32_t pixel);
   void plot(int x, int y, std::uint32_t pixel) {
     if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom)
-      bitmap_.pixels()[std::size_t(y) * std::size_t(bitmap_.width()) + std::size_t(x)] = pixel;
+      bitmap_.pixels()[std::size_t(y) * std::size_t(bitmap_.stride()) + std::size_t(x)] = pixel;
   }
   // Row pointer for writes the caller clips itself.
-  std::uint32_t* row(int y) { return bitmap_.pixels() + std::size_t(y) * std::size_t(bitmap_.width()); }
+  std::uint32_t* row(int y) { return bitmap_.pixels() + std::size_t(y) * std::size_t(bitmap_.stride()); }
 
  private:
   Bitmap& bitmap_;

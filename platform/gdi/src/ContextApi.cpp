@@ -62,6 +62,42 @@ BOOL GdiDeleteSurface(HBITMAP surface) {
   return TRUE;
 }
 
+namespace {
+Bitmap* findSurface(HBITMAP surface) {
+  Bitmap* bitmap = HandleTable::instance().find<Bitmap>(surface);
+  return bitmap && bitmap->platformOwned ? bitmap : nullptr;
+}
+}  // namespace
+
+BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride) {
+  Bitmap* bitmap = findSurface(surface);
+  if (!bitmap) return FALSE;
+  if (!pixels) {
+    bitmap->unbind();
+    return TRUE;
+  }
+  if (stride < bitmap->width()) return FALSE;
+  bitmap->bind(pixels, stride);
+  return TRUE;
+}
+
+BOOL GdiSetSurfaceRefresh(HBITMAP surface, GdiSurfaceRefresh refresh, void* context) {
+  Bitmap* bitmap = findSurface(surface);
+  if (!bitmap) return FALSE;
+  if (refresh)
+    bitmap->setRefresh([surface, refresh, context] { refresh(surface, context); });
+  else
+    bitmap->setRefresh(nullptr);
+  return TRUE;
+}
+
+BOOL GdiMarkSurfaceStale(HBITMAP surface) {
+  Bitmap* bitmap = findSurface(surface);
+  if (!bitmap) return FALSE;
+  bitmap->markStale();
+  return TRUE;
+}
+
 BOOL GdiRetargetSurfaceDC(HDC dc, HBITMAP surface) {
   DeviceContext* context = findDC(dc);
   return context && context->retarget(surface) ? TRUE : FALSE;

@@ -164,7 +164,7 @@ std::uint32_t* GdiBitmapPixels(HBITMAP bitmap, int* width, int* height, int* str
   if (!b || b->isMono()) return nullptr;
   if (width) *width = b->width();
   if (height) *height = b->height();
-  if (stride) *stride = b->width();
+  if (stride) *stride = b->stride();
   return b->pixels();
 }
 

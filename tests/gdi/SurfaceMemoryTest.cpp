@@ -1,0 +1,163 @@
+// A window surface drawing on memory it does not own (the buffer a window
+// system presents from), and catching up afterwards through its refresh.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "wingdi.h"
+
+namespace {
+
+constexpr std::uint32_t kSentinel = 0xAB123456;
+constexpr int kW = 8, kH = 5, kStride = 11;
+
+// Memory shaped like a window system's buffer: rows kStride apart, and the
+// last row ends at the width, where the buffer may end.
+std::vector<std::uint32_t> foreignRows() {
+  return std::vector<std::uint32_t>(std::size_t(kStride) * (kH - 1) + kW, kSentinel);
+}
+
+struct Surface {
+  HBITMAP bitmap = GdiCreateSurface(kW, kH);
+  HDC dc = GdiCreateSurfaceDC(bitmap);
+  ~Surface() {
+    DeleteDC(dc);
+    GdiDeleteSurface(bitmap);
+  }
+};
+
+std::uint32_t at(const std::vector<std::uint32_t>& rows, int x, int y) {
+  return rows[std::size_t(y) * kStride + std::size_t(x)];
+}
+
+TEST(SurfaceMemory, DrawingOnBoundRowsKeepsToThemAndLeavesOwnMemoryAlone) {
+  Surface s;
+  const RECT all{0, 0, kW, kH};
+  FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  std::vector<std::uint32_t> rows = foreignRows();
+  ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, rows.data(), kStride));
+
+  // A fill, a line, a single pixel and a block transfer from a memory context.
+  const RECT left{0, 0, 2, kH};
+  FillRect(s.dc, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(s.dc, red);
+  MoveToEx(s.dc, 2, 0, nullptr);
+  LineTo(s.dc, 2, kH);  // vertical: down one column, stride apart
+  SelectObject(s.dc, oldPen);
+  DeleteObject(red);
+  SetPixel(s.dc, 7, 4, RGB(0, 0, 255));
+  HDC memory = CreateCompatibleDC(s.dc);
+  HBITMAP green = CreateCompatibleBitmap(s.dc, 3, 2);
+  HGDIOBJ oldBitmap = SelectObject(memory, green);
+  const RECT g{0, 0, 3, 2};
+  HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+  FillRect(memory, &g, brush);
+  DeleteObject(brush);
+  BitBlt(s.dc, 4, 1, 3, 2, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(green);
+  DeleteDC(memory);
+
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      std::uint32_t want = 0xFFFFFF;
+      if (x < 2) want = 0x000000;
+      if (x == 2) want = 0xFF0000;
+      if (x >= 4 && x < 7 && y >= 1 && y < 3) want = 0x00FF00;
+      if (x == 7 && y == 4) want = 0x0000FF;
+      // White was never drawn on the bound rows: what they held stays.
+      if (want == 0xFFFFFF) want = kSentinel;
+      EXPECT_EQ(at(rows, x, y), want) << x << "," << y;
+    }
+    for (int x = kW; y < kH - 1 && x < kStride; ++x) EXPECT_EQ(at(rows, x, y), kSentinel) << "padding " << x << "," << y;
+  }
+  EXPECT_EQ(GetPixel(s.dc, 4, 1), RGB(0, 255, 0));  // reads come from the bound rows too
+
+  ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, nullptr, 0));
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) EXPECT_EQ(GetPixel(s.dc, x, y), RGB(255, 255, 255)) << x << "," << y;
+}
+
+TEST(SurfaceMemory, StretchWithinBoundRowsReadsNoFurtherThanTheLastRow) {
+  Surface s;
+  std::vector<std::uint32_t> rows = foreignRows();
+  ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, rows.data(), kStride));
+  // Sampling the surface onto itself takes a snapshot of its rows; the
+  // memory ends right after the last row's width (ASan checks the bound).
+  ASSERT_TRUE(StretchBlt(s.dc, 0, 0, kW, kH, s.dc, 0, 0, kW / 2, kH, SRCCOPY));
+  EXPECT_EQ(at(rows, kW - 1, kH - 1), kSentinel);
+  GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
+}
+
+struct RefreshLog {
+  int calls = 0;
+  std::uint32_t colour = 0;
+};
+
+void refreshWith(HBITMAP surface, void* context) {
+  auto* log = static_cast<RefreshLog*>(context);
+  ++log->calls;
+  int w = 0, h = 0, stride = 0;
+  std::uint32_t* px = GdiBitmapPixels(surface, &w, &h, &stride);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[std::size_t(y) * stride + x] = log->colour;
+}
+
+TEST(SurfaceMemory, StaleOwnMemoryIsRefreshedOnceOnFirstAccess) {
+  constexpr COLORREF kRefreshed = RGB(0x12, 0x34, 0x56);
+  struct Case {
+    const char* name;
+    void (*access)(HDC dc, HBITMAP surface);
+    int refreshes;       // refresh calls the access causes
+    int afterRead;       // refresh calls once a read has followed
+    COLORREF topLeft;    // what that read sees at (0, 0)
+  };
+  const Case cases[] = {
+      {"size query", [](HDC, HBITMAP b) { BITMAP info{}; GetObjectW(b, sizeof info, &info); }, 0, 1, kRefreshed},
+      {"read", [](HDC dc, HBITMAP) { GetPixel(dc, 3, 3); }, 1, 1, kRefreshed},
+      {"partial fill",
+       [](HDC dc, HBITMAP) {
+         const RECT r{5, 0, 6, 1};
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       },
+       1, 1, kRefreshed},
+      {"pixels for presenting", [](HDC, HBITMAP b) { GdiBitmapPixels(b, nullptr, nullptr, nullptr); }, 1, 1,
+       kRefreshed},
+      {"whole fill",
+       [](HDC dc, HBITMAP) {
+         const RECT r{0, 0, kW, kH};
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       },
+       0, 0, RGB(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s;
+    const RECT all{0, 0, kW, kH};
+    FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RefreshLog log{0, 0x123456};  // 0x00RRGGBB of kRefreshed
+    ASSERT_TRUE(GdiSetSurfaceRefresh(s.bitmap, refreshWith, &log));
+    ASSERT_TRUE(GdiMarkSurfaceStale(s.bitmap));
+    c.access(s.dc, s.bitmap);
+    EXPECT_EQ(log.calls, c.refreshes);
+    EXPECT_EQ(GetPixel(s.dc, 0, 0), c.topLeft);
+    GetPixel(s.dc, 1, 1);
+    EXPECT_EQ(log.calls, c.afterRead);
+  }
+}
+
+TEST(SurfaceMemory, OnlySurfacesBindAndOnlyRowsAsWideAsThem) {
+  Surface s;
+  std::vector<std::uint32_t> rows = foreignRows();
+  EXPECT_FALSE(GdiBindSurfaceMemory(s.bitmap, rows.data(), kW - 1));
+  HBITMAP plain = CreateBitmap(kW, kH, 1, 32, nullptr);
+  EXPECT_FALSE(GdiBindSurfaceMemory(plain, rows.data(), kStride));
+  EXPECT_FALSE(GdiMarkSurfaceStale(plain));
+  EXPECT_FALSE(GdiSetSurfaceRefresh(plain, refreshWith, nullptr));
+  DeleteObject(plain);
+  EXPECT_EQ(rows, foreignRows());
+}
+
+}  // namespace

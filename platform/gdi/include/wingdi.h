@@ -267,6 +267,7 @@ BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride);
 using GdiSurfaceRefresh = void (*)(HBITMAP surface, void* context);
 BOOL GdiSetSurfaceRefresh(HBITMAP surface, GdiSurfaceRefresh refresh, void* context);
 BOOL GdiMarkSurfaceStale(HBITMAP surface);
+BOOL GdiIsSurfaceStale(HBITMAP surface);  // FALSE also for anything not a surface
 
 // Direct pixel access for presenting a bitmap: rows top-down, one 0x00RRGGBB
 // uint32_t per pixel, stride in pixels. Null for invalid or monochrome bitmaps.

@@ -98,6 +98,11 @@ BOOL GdiMarkSurfaceStale(HBITMAP surface) {
   return TRUE;
 }
 
+BOOL GdiIsSurfaceStale(HBITMAP surface) {
+  Bitmap* bitmap = findSurface(surface);
+  return bitmap && bitmap->isStale() ? TRUE : FALSE;
+}
+
 BOOL GdiRetargetSurfaceDC(HDC dc, HBITMAP surface) {
   DeviceContext* context = findDC(dc);
   return context && context->retarget(surface) ? TRUE : FALSE;

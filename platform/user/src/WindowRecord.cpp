@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "BackingStoreRows.h"
 #include "WindowWidget.h"
 
 namespace user {
@@ -111,14 +112,19 @@ void ensureSurface(WindowRecord& record) {
     w = std::max(1, size.width());
     h = std::max(1, size.height());
   }
+  // The size alone: reading the pixels could make a stale surface catch up.
+  BITMAP current{};
+  if (record.surface && GetObjectW(record.surface, sizeof current, &current) && current.bmWidth == w &&
+      current.bmHeight == h)
+    return;
+
+  HBITMAP fresh = GdiCreateSurface(w, h);
+  if (!fresh) return;  // keep the old surface rather than none
+  GdiSetSurfaceRefresh(fresh, refreshSurface, record.handle);
   int oldW = 0;
   int oldH = 0;
   int oldStride = 0;
   std::uint32_t* old = record.surface ? GdiBitmapPixels(record.surface, &oldW, &oldH, &oldStride) : nullptr;
-  if (old && oldW == w && oldH == h) return;
-
-  HBITMAP fresh = GdiCreateSurface(w, h);
-  if (!fresh) return;  // keep the old surface rather than none
   int nw = 0;
   int nh = 0;
   int stride = 0;
@@ -145,6 +151,7 @@ void ensureSurface(WindowRecord& record) {
   }
   if (record.surface) GdiDeleteSurface(record.surface);
   record.surface = fresh;
+  record.presentedAt = BackingPlace{};
 }
 
 HDC holdDC(WindowRecord& record, bool paint, const RECT& area) {

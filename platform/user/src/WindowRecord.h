@@ -2,6 +2,7 @@
 // window, and the table that maps handles to records.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -18,6 +19,19 @@ class QWidget;
 namespace user {
 
 class WindowWidget;
+
+// A widget's rows in one image of Qt's backing store: the image (by its
+// bits, row length and size) and the widget's device offset and size in it.
+struct BackingPlace {
+  const void* bits = nullptr;
+  long long bytesPerLine = 0;
+  QSize image;
+  QPoint at;
+  QSize size;
+  bool operator==(const BackingPlace& o) const {
+    return bits == o.bits && bytesPerLine == o.bytesPerLine && image == o.image && at == o.at && size == o.size;
+  }
+};
 
 struct WindowRecord {
   HWND handle = nullptr;
@@ -43,6 +57,9 @@ struct WindowRecord {
   // rasterizer and handed to Qt at the end of each paint. Only this record
   // deletes it; the program's DeleteObject is refused.
   HBITMAP surface = nullptr;
+  // Where the last paint drew straight into Qt's backing store: the surface's
+  // own memory is behind until its refresh copies the pixels back from there.
+  BackingPlace presentedAt;
 
   // The window contexts handed out and not yet given back: GetDC's, for
   // ReleaseDC, and BeginPaint's, for EndPaint. When the surface is replaced

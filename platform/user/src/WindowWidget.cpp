@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 
+#include "BackingStoreRows.h"
 #include "Diagnostics.h"
 #include "Keyboard.h"
 #include "WindowRecord.h"
@@ -32,6 +34,11 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   }
   rec->selfUpdate = RECT{0, 0, 0, 0};
 
+  if (const BackingRows rows = paintTargetRows(*this); rows && rectContains(rows.clip, rec->invalid)) {
+    paintIntoBackingStore(rows);
+    return;
+  }
+
   if (!rectIsEmpty(rec->invalid)) {
     rec->painting = true;
     HWND handle = m_handle;
@@ -53,6 +60,45 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   const QRect source(asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
   QPainter painter(this);
   painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), image, source);
+  if (Diagnostics* d = Diagnostics::active()) d->framePresented();
+}
+
+// The window paints straight into the backing store's rows, and Qt flushes
+// them as they are; what it paints lies within Qt's clip for this paint.
+// Qt keeps what a widget last painted there, so when the surface's own
+// memory is behind (the last paint went there too) the rows already hold the
+// window's latest pixels. Otherwise the own memory is copied in first, as
+// far as the clip goes: whatever changed in it since it was last presented
+// has been asked to be presented again, so it lies inside. Afterwards the
+// own memory is behind again, and catches up only if something reads or
+// draws on the surface outside a paint.
+void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
+  HWND handle = m_handle;
+  WindowRecord* rec = findWindow(handle);
+  ensureSurface(*rec);
+  const HBITMAP surface = rec->surface;
+  if (!surface) return;
+  if (!GdiIsSurfaceStale(surface)) {
+    int w = 0, h = 0, stride = 0;
+    const std::uint32_t* own = GdiBitmapPixels(surface, &w, &h, &stride);
+    if (!own || w != rows.place.size.width() || h != rows.place.size.height()) return;
+    const RECT& c = rows.clip;
+    for (int y = c.top; y < c.bottom; ++y)
+      std::copy_n(own + static_cast<qsizetype>(y) * stride + c.left, c.right - c.left,
+                  rows.pixels + static_cast<qsizetype>(y) * rows.stride + c.left);
+  }
+  GdiBindSurfaceMemory(surface, rows.pixels, rows.stride);
+  if (!rectIsEmpty(rec->invalid)) {
+    rec->painting = true;
+    dispatchFromHost(handle, WM_PAINT, 0, 0);
+    rec = findWindow(handle);
+    if (rec) rec->painting = false;
+  }
+  // The window may have gone, or been given a new surface, while it painted.
+  GdiBindSurfaceMemory(surface, nullptr, 0);
+  if (!rec || rec->surface != surface) return;
+  GdiMarkSurfaceStale(surface);
+  rec->presentedAt = rows.place;
   if (Diagnostics* d = Diagnostics::active()) d->framePresented();
 }
 

@@ -8,6 +8,8 @@
 
 namespace user {
 
+struct BackingRows;
+
 class WindowWidget : public QWidget {
  public:
   WindowWidget(HWND handle, QWidget* parent);
@@ -25,6 +27,8 @@ class WindowWidget : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void paintIntoBackingStore(const BackingRows& rows);
+
   HWND m_handle;
 };
 

@@ -1,0 +1,112 @@
+#include "BackingStoreRows.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+#include "WindowWidget.h"
+#include <algorithm>
+#include <cmath>
+
+namespace user {
+
+namespace {
+
+QImage* backingImage(QWidget& widget) {
+  QBackingStore* store = widget.backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+// RGB32 is our layout. X11 keeps an opaque window's image as premultiplied
+// ARGB and the server ignores the top byte, so our zero there is harmless;
+// anywhere else (a compositor honouring alpha) it would not be.
+bool hasOurLayout(const QImage& image, const QWidget& widget) {
+  if (image.format() == QImage::Format_RGB32) return true;
+  if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  const QWidget* top = widget.window();
+  const QWindow* handle = top->windowHandle();
+  return QGuiApplication::platformName() == QLatin1String("xcb") && handle && !handle->format().hasAlpha() &&
+         !top->testAttribute(Qt::WA_TranslucentBackground);
+}
+
+// Rows of the given device size at a device offset in the image; empty when
+// they do not all lie inside it.
+BackingRows rowsAt(QImage& image, QPoint at, QSize size) {
+  if (size.isEmpty() || at.x() < 0 || at.y() < 0 || at.x() + size.width() > image.width() ||
+      at.y() + size.height() > image.height() || image.bytesPerLine() % 4 != 0)
+    return {};
+  BackingRows rows;
+  rows.stride = static_cast<int>(image.bytesPerLine() / 4);
+  rows.pixels = reinterpret_cast<std::uint32_t*>(image.bits()) + static_cast<qsizetype>(at.y()) * rows.stride + at.x();
+  rows.place = BackingPlace{image.constBits(), image.bytesPerLine(), image.size(), at, size};
+  return rows;
+}
+
+// The widget's offset in device pixels, when it is a whole number.
+bool deviceOffset(const QWidget& widget, QPoint* at) {
+  const qreal ratio = widget.devicePixelRatioF();
+  const QPointF p = QPointF(widget.mapTo(widget.window(), QPoint(0, 0))) * ratio;
+  if (std::fabs(p.x() - std::round(p.x())) > 1e-6 || std::fabs(p.y() - std::round(p.y())) > 1e-6) return false;
+  *at = QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
+  return true;
+}
+
+}  // namespace
+
+BackingRows paintTargetRows(QWidget& widget) {
+  QImage* image = backingImage(widget);
+  if (!image || !hasOurLayout(*image, widget)) return {};
+  const qreal ratio = widget.devicePixelRatioF();
+  if (image->devicePixelRatio() != ratio) return {};
+  // Qt points a widget's painter at the backing store only when it paints
+  // for the screen (a grab paints into a pixmap), and the painter's device
+  // transform says where the widget lies in it.
+  QPainter probe(&widget);
+  QPaintEngine* engine = probe.paintEngine();
+  const bool forScreen = engine && engine->paintDevice() == image;
+  // Qt's system clip, in the image's pixels, keeps a paint off the widget's
+  // children; drawing straight into the image must keep to it too.
+  const QRegion clip = forScreen ? engine->systemClip() : QRegion();
+  const QTransform t = probe.deviceTransform();
+  probe.end();
+  QPoint at;
+  if (!forScreen || clip.rectCount() != 1 || t.type() > QTransform::TxScale || t.m11() != ratio ||
+      t.m22() != ratio || !deviceOffset(widget, &at) || std::fabs(t.dx() - at.x()) > 1e-6 ||
+      std::fabs(t.dy() - at.y()) > 1e-6)
+    return {};
+  BackingRows rows = rowsAt(*image, at, deviceClientSize(&widget));
+  const QRect c = clip.boundingRect().translated(-at);
+  rows.clip = rectIntersect(RECT{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()},
+                            RECT{0, 0, rows.place.size.width(), rows.place.size.height()});
+  return rows;
+}
+
+void refreshSurface(HBITMAP surface, void* window) {
+  WindowRecord* rec = findWindow(static_cast<HWND>(window));
+  if (!rec || rec->surface != surface || !rec->widget) return;
+  int w = 0, h = 0, stride = 0;
+  // Not stale any more: this reaches the own memory without coming back.
+  std::uint32_t* own = GdiBitmapPixels(surface, &w, &h, &stride);
+  QImage* image = backingImage(*rec->widget);
+  QPoint at;
+  BackingRows rows;
+  // The rows as they were drawn: the surface still has the size it had then
+  // even when the widget has just been resized.
+  if (image && hasOurLayout(*image, *rec->widget) && deviceOffset(*rec->widget, &at))
+    rows = rowsAt(*image, at, QSize(w, h));
+  if (own && rows && rows.place == rec->presentedAt) {
+    for (int y = 0; y < h; ++y)
+      std::copy_n(rows.pixels + static_cast<qsizetype>(y) * rows.stride, w, own + static_cast<qsizetype>(y) * stride);
+    return;
+  }
+  // Qt has since replaced its image or moved the widget in it.
+  rec->presentedAt = BackingPlace{};
+  InvalidateRect(rec->handle, nullptr, TRUE);
+}
+
+}  // namespace user

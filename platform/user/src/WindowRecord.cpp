@@ -121,25 +121,20 @@ void ensureSurface(WindowRecord& record) {
   HBITMAP fresh = GdiCreateSurface(w, h);
   if (!fresh) return;  // keep the old surface rather than none
   GdiSetSurfaceRefresh(fresh, refreshSurface, record.handle);
-  int oldW = 0;
-  int oldH = 0;
-  int oldStride = 0;
-  std::uint32_t* old = record.surface ? GdiBitmapPixels(record.surface, &oldW, &oldH, &oldStride) : nullptr;
-  int nw = 0;
-  int nh = 0;
-  int stride = 0;
-  std::uint32_t* pixels = GdiBitmapPixels(fresh, &nw, &nh, &stride);
-  if (pixels) {
-    // Start from the window's background colour, then keep what was shown.
-    COLORREF bg = GetSysColor(COLOR_WINDOW);
-    std::uint32_t fill = (GetRValue(bg) << 16) | (GetGValue(bg) << 8) | GetBValue(bg);
-    for (int y = 0; y < nh; ++y) std::fill_n(pixels + static_cast<std::size_t>(y) * stride, nw, fill);
-    if (old) {
-      int cw = std::min(oldW, nw);
-      int ch = std::min(oldH, nh);
-      for (int y = 0; y < ch; ++y)
-        std::copy_n(old + static_cast<std::size_t>(y) * oldStride, cw, pixels + static_cast<std::size_t>(y) * stride);
+  // Start from the window's background colour, then keep what was shown.
+  // Both go through the rasterizer, which fills and copies without first
+  // clearing the new pixels (a window gets a new surface at every step of a
+  // resize, and at start-up at every size the layout passes through).
+  if (HDC to = GdiCreateSurfaceDC(fresh)) {
+    const RECT all{0, 0, w, h};
+    HBRUSH background = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    FillRect(to, &all, background);
+    DeleteObject(background);
+    if (HDC from = record.surface ? GdiCreateSurfaceDC(record.surface) : nullptr) {
+      BitBlt(to, 0, 0, std::min(w, int(current.bmWidth)), std::min(h, int(current.bmHeight)), from, 0, 0, SRCCOPY);
+      DeleteDC(from);
     }
+    DeleteDC(to);
   }
   // Held contexts follow the window to its new surface, clipped to the new
   // size, so the old surface has no user left and goes at once.

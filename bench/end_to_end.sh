@@ -45,6 +45,7 @@ now() { date +%s.%N; }
 # User plus system CPU time of a process, in clock ticks.
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 peak_rss_mb() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 percent() { awk -v d="$1" -v s="$2" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * d / hz / s }'; }
 
 start_x() {
@@ -115,9 +116,12 @@ run_one() {
   sleep 1.5  # the animation settles; the first report after "g" is left out
   local from to p0 x0 s0 p1 x1 s1
   from=$(wc -l < "$log")
+  local r0 r1
+  r0=$(rss_mb "$apid")
   p0=$(cpu_ticks "$apid"); x0=$(cpu_ticks "$xpid"); s0=$(now)
   sleep "$measured"
   p1=$(cpu_ticks "$apid"); x1=$(cpu_ticks "$xpid"); s1=$(now)
+  r1=$(rss_mb "$apid")
   to=$(wc -l < "$log")
   local span rss first
   span=$(awk -v a="$s0" -v b="$s1" 'BEGIN { print b - a }')
@@ -126,16 +130,16 @@ run_one() {
   stop "$xpid"; xpid=""
   first=$(awk -v t0="$t0" '/first frame presented at/ { printf "%.0f", 1000 * ($NF - t0); exit }' "$log")
   read -r ticks paints frames <<< "$(rates "$log" "$from" "$to" "$([[ $kind == peer ]] && echo peer || echo ours)")"
-  printf "%-10s %-13s %7s %7s %9s %8s %8s %8s %8s %9s\n" "${w}x${h}" \
+  printf "%-10s %-13s %7s %7s %9s %8s %8s %8s %8s %9s %15s\n" "${w}x${h}" \
     "$(case $kind in ours) echo quorvane ;; compare) echo compare ;; *) echo present_only ;; esac)" \
     "$(percent $((p1 - p0)) "$span")" "$(percent $((x1 - x0)) "$span")" "$idle" \
-    "$ticks" "$paints" "$frames" "${first:--}" "$rss" | tee -a "$results"
+    "$ticks" "$paints" "$frames" "${first:--}" "$rss" "$r0 -> $r1" | tee -a "$results"
 }
 
 echo "end_to_end: $(uptime)"
 echo "CPU as % of one core over ${measured} s of animation; ticks are the 10 ms timer's"
-printf "%-10s %-13s %7s %7s %9s %8s %8s %8s %8s %9s\n" size program "cpu%" "X cpu%" "idle cpu%" "ticks/s" \
-  "paints/s" "frames/s" "first ms" "peak MB"
+printf "%-10s %-13s %7s %7s %9s %8s %8s %8s %8s %9s %15s\n" size program "cpu%" "X cpu%" "idle cpu%" "ticks/s" \
+  "paints/s" "frames/s" "first ms" "peak MB" "RSS MB measured"
 for round in $(seq "$rounds"); do
   for size in $sizes; do
     w=${size%x*}

@@ -30,18 +30,18 @@ TEST(DiagnosticsReport, CountsEachTimerPaintsAndFramesThenStartsAfresh) {
   for (int i = 0; i < 2; ++i) {
     d.paintBegan();
     d.paintEnded();
-    d.framePresented();
+    d.framePresented(i == 1);
   }
   d.paintEnded();  // an end without a beginning is not a paint
   const std::string first = d.takeReport(1.0);
   EXPECT_NE(first.find("ticks 100=1 200=3;"), std::string::npos) << first;
   EXPECT_NE(first.find("paints 2,"), std::string::npos) << first;
-  EXPECT_NE(first.find("frames presented 2"), std::string::npos) << first;
+  EXPECT_NE(first.find("frames presented 2 (copied 1)"), std::string::npos) << first;
 
   const std::string second = d.takeReport(1.0);
   EXPECT_NE(second.find("ticks none;"), std::string::npos) << second;
   EXPECT_NE(second.find("paints 0,"), std::string::npos) << second;
-  EXPECT_NE(second.find("frames presented 0"), std::string::npos) << second;
+  EXPECT_NE(second.find("frames presented 0 (copied 0)"), std::string::npos) << second;
 }
 
 class PaintingWnd : public CWnd {

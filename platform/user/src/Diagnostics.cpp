@@ -71,8 +71,9 @@ void Diagnostics::paintEnded() {
   if (!reportTimer_) startReporting();
 }
 
-void Diagnostics::framePresented() {
+void Diagnostics::framePresented(bool copied) {
   ++presented_;
+  if (copied) ++copied_;
   if (!firstPresented_) {
     // Wall-clock time, so that a script that noted when it started the
     // process can tell how long the first frame took.
@@ -99,12 +100,13 @@ std::string Diagnostics::takeReport(double seconds) {
     median = paintMs_[paintMs_.size() / 2];
     worst = paintMs_.back();
   }
-  std::snprintf(buf, sizeof buf, "; paints %ld, paint ms median %.3f worst %.3f; frames presented %ld", paints_,
-                median, worst, presented_);
+  std::snprintf(buf, sizeof buf, "; paints %ld, paint ms median %.3f worst %.3f; frames presented %ld (copied %ld)",
+                paints_, median, worst, presented_, copied_);
   line += buf;
   ticks_.clear();
   paints_ = 0;
   presented_ = 0;
+  copied_ = 0;
   paintMs_.clear();
   return line;
 }

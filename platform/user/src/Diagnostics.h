@@ -39,7 +39,9 @@ class Diagnostics {
   void timerTicked(UINT_PTR id);
   void paintBegan();
   void paintEnded();
-  void framePresented();
+  // copied: Qt copied the window's surface into its backing store, instead
+  // of the window drawing there itself.
+  void framePresented(bool copied);
 
   // Counts since the last report.
   long ticks(UINT_PTR id) const {
@@ -48,6 +50,7 @@ class Diagnostics {
   }
   long paints() const { return paints_; }
   long framesPresented() const { return presented_; }
+  long framesCopied() const { return copied_; }
 
   // What has been counted since the last report, as one line, and a fresh
   // start; `seconds` is the span the counts cover.
@@ -61,6 +64,7 @@ class Diagnostics {
   std::map<UINT_PTR, long> ticks_;
   long paints_ = 0;
   long presented_ = 0;
+  long copied_ = 0;
   std::vector<double> paintMs_;
   Clock::time_point paintStart_{};
   bool inPaint_ = false;

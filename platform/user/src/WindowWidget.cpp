@@ -60,7 +60,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   const QRect source(asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
   QPainter painter(this);
   painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), image, source);
-  if (Diagnostics* d = Diagnostics::active()) d->framePresented();
+  if (Diagnostics* d = Diagnostics::active()) d->framePresented(true);
 }
 
 // The window paints straight into the backing store's rows, and Qt flushes
@@ -99,7 +99,7 @@ void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
   if (!rec || rec->surface != surface) return;
   GdiMarkSurfaceStale(surface);
   rec->presentedAt = rows.place;
-  if (Diagnostics* d = Diagnostics::active()) d->framePresented();
+  if (Diagnostics* d = Diagnostics::active()) d->framePresented(false);
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {

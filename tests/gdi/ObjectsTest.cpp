@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GdiCanvas.h"
+#include "HandleTable.h"
 #include "wingdi.h"
 
 using gdi_test::TestCanvas;
@@ -329,6 +330,7 @@ TEST(Handles, LookupsRightAfterUseStillSeeDeletionAndKind) {
 
   // Deleted right after a lookup: gone at once.
   ASSERT_TRUE(DeleteObject(pen));
+  EXPECT_EQ(gdi::HandleTable::instance().find(pen), nullptr);
   EXPECT_EQ(GetObjectType(pen), 0u);
   EXPECT_EQ(SelectObject(dc, pen), nullptr);
 
@@ -346,10 +348,11 @@ TEST(Handles, LookupsRightAfterUseStillSeeDeletionAndKind) {
     }
     for (HGDIOBJ gone : old) ASSERT_NE(made, gone);
     ASSERT_TRUE(DeleteObject(made));
+    EXPECT_EQ(gdi::HandleTable::instance().find(made), nullptr) << "round " << round;
     EXPECT_EQ(GetObjectType(made), 0u) << "round " << round;
     old.push_back(made);
   }
-  for (HGDIOBJ gone : old) EXPECT_EQ(GetObjectType(gone), 0u);
+  for (HGDIOBJ gone : old) EXPECT_EQ(gdi::HandleTable::instance().find(gone), nullptr);
   // The survivor from before is still itself.
   EXPECT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));
   EXPECT_EQ(FillRect(dc, &r, brush), 1);

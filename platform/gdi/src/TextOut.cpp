@@ -62,14 +62,12 @@ void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<in
     for (std::int64_t y = y0; y < y1; ++y) {
       const std::uint8_t* cov = mask.coverage.data() + std::size_t(y - top) * std::size_t(mask.width);
       std::uint32_t* row = canvas.row(int(y));
-      for (std::int64_t x = x0; x < x1; ++x) {
-        const unsigned a = cov[x - left];
-        if (a == 0) continue;
-        if (mono)
-          row[x] = a >= 128 ? pixel : row[x];
-        else
-          row[x] = a == 255 ? pixel : blendPixel(row[x], pixel, a);
+      if (!mono) {
+        blendSpan(row + x0, cov + (x0 - left), std::size_t(x1 - x0), pixel);
+        continue;
       }
+      for (std::int64_t x = x0; x < x1; ++x)
+        if (cov[x - left] >= 128) row[x] = pixel;
     }
   }
 }

@@ -183,21 +183,20 @@ std::shared_ptr<const ShapedRun> Face::shapeShared(const char16_t* text, int cou
   static const auto empty = std::make_shared<const ShapedRun>();
   if (!text || count <= 0) return empty;
   const std::u16string_view key(text, std::size_t(count));
-  if (hasLastRun_ && lastRun_->first == key) return lastRun_->second;
+  if (lastRun_ && lastRun_->first == key) return lastRun_->second;
   auto it = runs_.find(key);
   if (it == runs_.end()) {
     auto run = std::make_shared<const ShapedRun>(shapeUncached(text, count));
     if (runs_.size() >= kMaxCachedRuns) clearRuns();
     it = runs_.emplace(std::u16string(key), std::move(run)).first;
   }
-  lastRun_ = it;
-  hasLastRun_ = true;
+  lastRun_ = &*it;
   return it->second;
 }
 
 void Face::clearRuns() {
   runs_.clear();
-  hasLastRun_ = false;
+  lastRun_ = nullptr;
 }
 
 ShapedRun Face::shapeUncached(const char16_t* text, int count) {

@@ -85,8 +85,7 @@ class Face final : public SizedFace {
   using RunMap = std::unordered_map<std::u16string, std::shared_ptr<const ShapedRun>, TextHash, std::equal_to<>>;
   void clearRuns();
   RunMap runs_;
-  RunMap::const_iterator lastRun_{};
-  bool hasLastRun_ = false;
+  const RunMap::value_type* lastRun_ = nullptr;  // elements stay put when the map rehashes
 };
 
 }  // namespace gdi::text

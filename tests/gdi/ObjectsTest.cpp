@@ -3,8 +3,10 @@
 
 #include <climits>
 #include <functional>
+#include <vector>
 
 #include "GdiCanvas.h"
+#include "HandleTable.h"
 #include "wingdi.h"
 
 using gdi_test::TestCanvas;
@@ -310,6 +312,52 @@ TEST(Handles, AreNeverReused) {
     DeleteObject(next);
   }
   EXPECT_EQ(GetObjectType(first), 0u);
+}
+
+// Lookups just before a deletion, many objects living and dying in between,
+// and handles of one kind passed as another.
+TEST(Handles, LookupsRightAfterUseStillSeeDeletionAndKind) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+  RECT r{0, 0, 1, 1};
+  // Looked up as what they are, and at once as the wrong kind.
+  ASSERT_EQ(GetObjectType(pen), DWORD(OBJ_PEN));
+  ASSERT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));
+  EXPECT_EQ(FillRect(dc, &r, reinterpret_cast<HBRUSH>(pen)), 0) << "a pen used as a brush";
+  EXPECT_EQ(SelectObject(reinterpret_cast<HDC>(brush), pen), nullptr) << "a brush used as a context";
+  EXPECT_EQ(FillRect(dc, &r, brush), 1);
+
+  // Deleted right after a lookup: gone at once.
+  ASSERT_TRUE(DeleteObject(pen));
+  EXPECT_EQ(gdi::HandleTable::instance().find(pen), nullptr);
+  EXPECT_EQ(GetObjectType(pen), 0u);
+  EXPECT_EQ(SelectObject(dc, pen), nullptr);
+
+  // Many objects made, looked up and deleted; none answers to an old handle
+  // and each answers with its own kind and colour while it lives.
+  std::vector<HGDIOBJ> old{pen};
+  for (int round = 0; round < 300; ++round) {
+    HGDIOBJ made = round % 2 ? static_cast<HGDIOBJ>(CreateSolidBrush(RGB(round % 256, 0, 0)))
+                             : static_cast<HGDIOBJ>(CreatePen(PS_SOLID, 1, RGB(0, round % 256, 0)));
+    ASSERT_EQ(GetObjectType(made), DWORD(round % 2 ? OBJ_BRUSH : OBJ_PEN));
+    if (round % 2) {
+      LOGBRUSH lb{};
+      ASSERT_EQ(GetObjectW(made, sizeof lb, &lb), int(sizeof lb));
+      EXPECT_EQ(lb.lbColor, RGB(round % 256, 0, 0));
+    }
+    for (HGDIOBJ gone : old) ASSERT_NE(made, gone);
+    ASSERT_TRUE(DeleteObject(made));
+    EXPECT_EQ(gdi::HandleTable::instance().find(made), nullptr) << "round " << round;
+    EXPECT_EQ(GetObjectType(made), 0u) << "round " << round;
+    old.push_back(made);
+  }
+  for (HGDIOBJ gone : old) EXPECT_EQ(gdi::HandleTable::instance().find(gone), nullptr);
+  // The survivor from before is still itself.
+  EXPECT_EQ(GetObjectType(brush), DWORD(OBJ_BRUSH));
+  EXPECT_EQ(FillRect(dc, &r, brush), 1);
+  DeleteObject(brush);
+  DeleteDC(dc);
 }
 
 TEST(BadInput, GetsFailureResultsNotUndefinedBehaviour) {

@@ -2,6 +2,8 @@
 // few buffers of the size last asked for and within an age limit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "StoragePool.h"
 
 namespace {
@@ -23,6 +25,26 @@ class StoragePoolTest : public ::testing::Test {
     for (auto& b : taken) pool.give(count, std::move(b));
   }
 };
+
+// From 2 MiB up a buffer starts on a huge-page boundary, whatever its size,
+// and every pixel of it can be written, also once it comes back recycled.
+TEST_F(StoragePoolTest, LargeBuffersStartOnAHugePageBoundaryAndHoldEveryPixel) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  for (std::size_t count : {kHuge / 4, kHuge / 4 + 1, std::size_t{1920} * 1080, std::size_t{3840} * 2160,
+                            std::size_t{5} * kHuge / 4 - 3}) {
+    SCOPED_TRACE(count);
+    for (int round = 0; round < 2; ++round) {
+      gdi::PixelBuffer buffer = pool.take(count);
+      ASSERT_NE(buffer.get(), nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.get()) % kHuge, 0u);
+      for (std::size_t i = 0; i < count; i += 1024) buffer[i] = std::uint32_t(i);
+      buffer[count - 1] = 7;
+      EXPECT_EQ(buffer[count - 1], 7u);
+      EXPECT_EQ(buffer[1024], 1024u);
+      pool.give(count, std::move(buffer));
+    }
+  }
+}
 
 TEST_F(StoragePoolTest, AFreedBufferIsHandedOutAgain) {
   gdi::PixelBuffer first = pool.take(kFrame);

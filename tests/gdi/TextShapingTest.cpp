@@ -111,4 +111,43 @@ TEST(TextShaping, DegenerateInputGivesEmptyOrSafeRuns) {
   EXPECT_EQ(face->shape(pair.data(), int(pair.size())).glyphs.size(), 1u);
 }
 
+// Shaping the same text again hands out the cached run itself; the cache
+// answers by content, not by where the caller's text lives, and stays bounded.
+TEST(TextShaping, RepeatedTextSharesOneCachedRunFoundByContent) {
+  auto shared = resolveFace(gdi::text::defaultGuiFont());
+  auto* face = dynamic_cast<gdi::text::Face*>(shared.get());
+  ASSERT_NE(face, nullptr);
+  std::u16string text = u"run cache";
+  const auto first = face->shapeShared(text.data(), int(text.size()));
+  const std::u16string copy = text;
+  EXPECT_EQ(face->shapeShared(copy.data(), int(copy.size())), first) << "same content elsewhere";
+  EXPECT_EQ(face->shapeShared(text.data(), int(text.size())), first);
+
+  // The same buffer with other content, or a shorter count: other runs.
+  text[0] = u'b';
+  const auto changed = face->shapeShared(text.data(), int(text.size()));
+  EXPECT_NE(changed, first);
+  EXPECT_NE(changed->glyphs.front().mask, first->glyphs.front().mask);
+  const auto shorter = face->shapeShared(text.data(), 3);
+  EXPECT_EQ(shorter->glyphs.size(), 3u);
+  text[0] = u'r';
+  EXPECT_EQ(face->shapeShared(text.data(), int(text.size())), first);
+
+  // Many distinct strings: the cache stays within its bound, and a run
+  // shaped again after being dropped is the same as before.
+  for (int i = 0; i < 600; ++i) {
+    const std::u16string other = u"line " + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                 std::u16string(1, char16_t(u'a' + i / 26));
+    face->shapeShared(other.data(), int(other.size()));
+    ASSERT_LE(face->cachedRuns(), 256u);
+  }
+  const auto again = face->shapeShared(text.data(), int(text.size()));
+  ASSERT_EQ(again->glyphs.size(), first->glyphs.size());
+  for (std::size_t i = 0; i < again->glyphs.size(); ++i) {
+    EXPECT_EQ(again->glyphs[i].mask, first->glyphs[i].mask);
+    EXPECT_EQ(again->glyphs[i].x, first->glyphs[i].x);
+  }
+  EXPECT_EQ(again->advance, first->advance);
+}
+
 }  // namespace

@@ -56,4 +56,20 @@ void Canvas::fillSpan(int y, int x0, int x1, std::uint32_t pixel) {
   std::fill_n(row(y) + x0, std::size_t(x1 - x0), pixel);
 }
 
+void Canvas::fillColumn(int x, int y0, int y1, std::uint32_t pixel) {
+  if (x < clip_.left || x >= clip_.right) return;
+  y0 = std::max(y0, int(clip_.top));
+  y1 = std::min(y1, int(clip_.bottom));
+  if (y0 >= y1) return;
+  std::uint32_t* p = row(y0) + x;
+  *p = pixel;
+  if (y1 - y0 == 1) return;
+  // Rows are equally spaced: step from one to the next by their distance.
+  const std::ptrdiff_t step = row(y0 + 1) - row(y0);
+  for (int y = y0 + 1; y < y1; ++y) {
+    p += step;
+    *p = pixel;
+  }
+}
+
 }  // namespace gdi

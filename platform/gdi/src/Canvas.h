@@ -31,6 +31,8 @@ class Canvas {
   void fillRect(const RECT& deviceRect, std::uint32_t pixel);
   // Pixels x0 <= x < x1 of row y.
   void fillSpan(int y, int x0, int x1, std::uint32_t pixel);
+  // Pixels y0 <= y < y1 of column x.
+  void fillColumn(int x, int y0, int y1, std::uint32_t pixel);
   void plot(int x, int y, std::uint32_t pixel) {
     if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom)
       bitmap_.pixels()[std::size_t(y) * std::size_t(bitmap_.stride()) + std::size_t(x)] = pixel;

@@ -62,13 +62,20 @@ HGDIOBJ HandleTable::insert(std::unique_ptr<GdiObject> object) {
 }
 
 GdiObject* HandleTable::find(HGDIOBJ handle) const {
-  auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
-  return it == objects_.end() ? nullptr : it->second.get();
+  const auto key = reinterpret_cast<std::uintptr_t>(handle);
+  Recent& slot = recent_[key % kRecentSlots];
+  if (slot.key == key && slot.object) return slot.object;
+  auto it = objects_.find(key);
+  if (it == objects_.end()) return nullptr;
+  slot = Recent{key, it->second.get()};
+  return slot.object;
 }
 
 void HandleTable::erase(HGDIOBJ handle) {
-  auto it = objects_.find(reinterpret_cast<std::uintptr_t>(handle));
+  const auto key = reinterpret_cast<std::uintptr_t>(handle);
+  auto it = objects_.find(key);
   if (it == objects_.end() || it->second->isStock()) return;
+  if (Recent& slot = recent_[key % kRecentSlots]; slot.key == key) slot = Recent{};
   --live_[static_cast<int>(it->second->kind())];
   objects_.erase(it);
 }

@@ -43,6 +43,16 @@ class HandleTable {
   HGDIOBJ insertStock(std::unique_ptr<GdiObject> object);
 
   std::unordered_map<std::uintptr_t, std::unique_ptr<GdiObject>> objects_;
+  // Recently found objects by the low bits of their handle, checked before
+  // the map: painting looks up the same few handles over and over. A slot
+  // holds a handle and its object only while the object lives (erase clears
+  // it), and handle values are never reused, so a match is always right.
+  struct Recent {
+    std::uintptr_t key = 0;
+    GdiObject* object = nullptr;
+  };
+  static constexpr std::size_t kRecentSlots = 64;
+  mutable std::array<Recent, kRecentSlots> recent_{};
   std::uint64_t nextId_ = 1;
   std::array<HGDIOBJ, 18> stock_{};
   HBITMAP stockBitmap_ = nullptr;

@@ -74,49 +74,177 @@ void thinLine(Canvas& canvas, DevicePoint a, DevicePoint b, std::uint32_t pixel)
     if (x0 < x1) canvas.fillSpan(int(ay), int(x0), int(x1), pixel);
     return;
   }
+  if (dx == 0) {  // vertical: one run down a column
+    if (ax < clip.left || ax >= clip.right) return;
+    const std::int64_t y0 = std::max<std::int64_t>(dy > 0 ? ay : ay + dy + 1, clip.top);
+    const std::int64_t y1 = std::min<std::int64_t>(dy > 0 ? ay + dy : ay + 1, clip.bottom);
+    if (y0 < y1) canvas.fillColumn(int(ax), int(y0), int(y1), pixel);
+    return;
+  }
 
   // Step i along the major axis puts the minor coordinate at
-  // round(i * minor / major), computed directly so the loop can start at the
-  // first step inside the clip. The product needs 128 bits when the ends are
-  // far apart.
+  // round(i * minor / major), halfway cases rounding up: the quotient of
+  // 2 * i * minor + major by 2 * major. The steps that land inside the clip
+  // on both axes form one range; it is found once in 128-bit arithmetic (the
+  // ends may be far apart), and the quotient is then carried along it with
+  // its remainder.
   const bool xMajor = std::llabs(dx) >= std::llabs(dy);
   const std::int64_t major = xMajor ? std::llabs(dx) : std::llabs(dy);
   const std::int64_t minor = xMajor ? std::llabs(dy) : std::llabs(dx);
   const std::int64_t sMajor = (xMajor ? dx : dy) > 0 ? 1 : -1;
-  const std::int64_t sMinor = (xMajor ? dy : dx) > 0 ? 1 : (xMajor ? dy : dx) < 0 ? -1 : 0;
+  const std::int64_t sMinor = (xMajor ? dy : dx) > 0 ? 1 : -1;
   const std::int64_t start = xMajor ? ax : ay;
   const std::int64_t minorStart = xMajor ? ay : ax;
   const std::int64_t lo = xMajor ? clip.left : clip.top;
   const std::int64_t hi = xMajor ? clip.right - 1 : clip.bottom - 1;
+  const std::int64_t minorLo = xMajor ? clip.top : clip.left;
+  const std::int64_t minorHi = xMajor ? clip.bottom - 1 : clip.right - 1;
 
   // Steps whose major coordinate lies in [lo, hi].
   std::int64_t first = sMajor > 0 ? lo - start : start - hi;
   std::int64_t last = sMajor > 0 ? hi - start : start - lo;
   first = std::max<std::int64_t>(first, 0);
   last = std::min<std::int64_t>(last, major - 1);
+  if (first > last) return;
 
-  for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t m = start + sMajor * i;
-    const Wide offset = (2 * Wide(i) * minor + major) / (2 * Wide(major));
-    const Wide n = Wide(minorStart) + sMinor * offset;
-    const int minorPixel = int(n < INT32_MIN ? INT32_MIN : n > INT32_MAX ? INT32_MAX : std::int64_t(n));
-    if (xMajor)
-      canvas.plot(int(m), minorPixel, pixel);
-    else
-      canvas.plot(minorPixel, int(m), pixel);
+  // Steps whose minor offset lies in [offLo, offHi], so that the minor
+  // coordinate is in [minorLo, minorHi]. The offset is non-decreasing in i:
+  // offset(i) >= k exactly when 2 * i * minor >= (2k - 1) * major.
+  std::int64_t offLo = sMinor > 0 ? minorLo - minorStart : minorStart - minorHi;
+  const std::int64_t offHi = sMinor > 0 ? minorHi - minorStart : minorStart - minorLo;
+  offLo = std::max<std::int64_t>(offLo, 0);
+  if (offLo > offHi) return;
+  auto firstStepAtLeast = [&](std::int64_t k) -> Wide {  // smallest i with offset(i) >= k, k >= 1
+    const Wide num = (2 * Wide(k) - 1) * major, den = 2 * Wide(minor);
+    return (num + den - 1) / den;
+  };
+  // Both bounds are compared in 128 bits: they may lie far beyond the line.
+  const Wide from = offLo > 0 ? std::max<Wide>(first, firstStepAtLeast(offLo)) : Wide(first);
+  const Wide to = offHi < minor ? std::min<Wide>(last, firstStepAtLeast(offHi + 1) - 1) : Wide(last);
+  if (from > to) return;
+  first = std::int64_t(from);
+  last = std::int64_t(to);
+
+  const Wide num = 2 * Wide(first) * minor + major;
+  const std::uint64_t twoMajor = 2 * std::uint64_t(major), twoMinor = 2 * std::uint64_t(minor);
+  std::uint64_t rem = std::uint64_t(num % twoMajor);
+  const std::int64_t offset = std::int64_t(num / twoMajor);
+  // Every pixel from here on is inside the clip.
+  int m = int(start + sMajor * first);
+  int n = int(minorStart + sMinor * offset);
+  const int stepMajor = int(sMajor), stepMinor = int(sMinor);
+  std::int64_t count = last - first;
+  if (xMajor) {
+    std::uint32_t* row = canvas.row(n);
+    row[m] = pixel;
+    while (count-- > 0) {
+      m += stepMajor;
+      rem += twoMinor;
+      if (rem >= twoMajor) {
+        rem -= twoMajor;
+        n += stepMinor;
+        row = canvas.row(n);
+      }
+      row[m] = pixel;
+    }
+  } else {
+    std::uint32_t* row = canvas.row(m);
+    row[n] = pixel;
+    if (count == 0) return;
+    const std::ptrdiff_t rowStep = canvas.row(m + stepMajor) - row;
+    while (count-- > 0) {
+      row += rowStep;
+      rem += twoMinor;
+      if (rem >= twoMajor) {
+        rem -= twoMajor;
+        n += stepMinor;
+      }
+      row[n] = pixel;
+    }
   }
 }
 
+namespace {
+
+// Ends far outside the clip are brought closer first; false when nothing of
+// the segment can be visible.
+bool bringNear(const Canvas& canvas, DevicePoint& a, DevicePoint& b, int width) {
+  if (near(a) && near(b)) return true;
+  const RECT& clip = canvas.clip();
+  const std::int64_t margin = width + 2;
+  return cutToBox(a, b, std::int64_t(clip.left) - margin, std::int64_t(clip.top) - margin,
+                  std::int64_t(clip.right) + margin, std::int64_t(clip.bottom) + margin);
+}
+
+// The largest k with 4 * (k^2 + d^2) <= width^2: how far a round cap of the
+// pen reaches sideways at distance d from its centre; -1 beyond its reach.
+std::int64_t capReach(std::int64_t d, std::int64_t width) {
+  const std::int64_t room = width * width - 4 * d * d;
+  if (room < 0) return -1;
+  const std::int64_t limit = room / 4;  // k^2 <= limit
+  auto k = std::int64_t(std::sqrt(double(limit)));
+  while (k * k > limit) --k;
+  while ((k + 1) * (k + 1) <= limit) ++k;
+  return k;
+}
+
+// A horizontal or vertical segment: the band's rows are spans as long as the
+// segment plus a cap's reach on either side, so no pixel needs a test.
+void axisLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
+  const RECT& clip = canvas.clip();
+  const std::int64_t half = width / 2;  // capReach(0, width)
+  if (a.y == b.y) {
+    const std::int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const std::int64_t top = std::max<std::int64_t>(a.y - half, clip.top);
+    const std::int64_t bottom = std::min<std::int64_t>(a.y + half, clip.bottom - 1);
+    for (std::int64_t y = top; y <= bottom; ++y) {
+      const std::int64_t reach = capReach(y - a.y, width);
+      const std::int64_t left = std::max<std::int64_t>(x0 - reach, clip.left);
+      const std::int64_t right = std::min<std::int64_t>(x1 + reach + 1, clip.right);
+      if (left < right) canvas.fillSpan(int(y), int(left), int(right), pixel);
+    }
+    return;
+  }
+  // Vertical: a rectangle between the ends, and the caps' rows above and below.
+  const std::int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  const std::int64_t x = a.x;
+  if (x + half < clip.left || x - half >= clip.right) return;
+  const std::int64_t bodyTop = std::max<std::int64_t>(y0, clip.top);
+  const std::int64_t bodyBottom = std::min<std::int64_t>(y1 + 1, clip.bottom);
+  if (bodyTop < bodyBottom)
+    canvas.fillRect(RECT{LONG(std::max<std::int64_t>(x - half, clip.left)), LONG(bodyTop),
+                         LONG(std::min<std::int64_t>(x + half + 1, clip.right)), LONG(bodyBottom)},
+                    pixel);
+  auto capRow = [&](std::int64_t y, std::int64_t d) {
+    if (y < clip.top || y >= clip.bottom) return;
+    const std::int64_t reach = capReach(d, width);
+    const std::int64_t left = std::max<std::int64_t>(x - reach, clip.left);
+    const std::int64_t right = std::min<std::int64_t>(x + reach + 1, clip.right);
+    if (left < right) canvas.fillSpan(int(y), int(left), int(right), pixel);
+  };
+  for (std::int64_t d = 1; d <= half; ++d) {
+    capRow(y0 - d, d);
+    capRow(y1 + d, d);
+  }
+}
+
+}  // namespace
+
 void wideLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
+  if (canvas.isEmpty()) return;
+  width = std::clamp(width, 1, kMaxWidth);
+  if (!bringNear(canvas, a, b, width)) return;
+  if (a.x == b.x || a.y == b.y)
+    axisLine(canvas, a, b, width, pixel);
+  else
+    capsuleLine(canvas, a, b, width, pixel);
+}
+
+void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
   const RECT& clip = canvas.clip();
   if (canvas.isEmpty()) return;
   width = std::clamp(width, 1, kMaxWidth);
-  if (!near(a) || !near(b)) {
-    const std::int64_t margin = width + 2;
-    if (!cutToBox(a, b, std::int64_t(clip.left) - margin, std::int64_t(clip.top) - margin,
-                  std::int64_t(clip.right) + margin, std::int64_t(clip.bottom) + margin))
-      return;
-  }
+  if (!bringNear(canvas, a, b, width)) return;
   const std::int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
   const std::int64_t dx = bx - ax, dy = by - ay;
   const Wide len2 = Wide(dx) * dx + Wide(dy) * dy;

@@ -16,6 +16,11 @@ void thinLine(Canvas& canvas, DevicePoint a, DevicePoint b, std::uint32_t pixel)
 
 // Every pixel whose centre is within width / 2 of the segment: a band with
 // round caps. Segments of a path stroked this way get round joins.
+// Horizontal and vertical segments take a direct path with the same result.
 void wideLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel);
+
+// The general rasterizer behind wideLine, for any direction: each row's
+// interval found in floating point and settled with an exact distance test.
+void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel);
 
 }  // namespace gdi::raster

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <new>
 
 namespace gdi {
@@ -9,6 +10,43 @@ namespace gdi {
 namespace {
 
 constexpr std::size_t bytesOf(std::size_t count) { return count * sizeof(std::uint32_t); }
+
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+constexpr std::size_t roundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
+
+// Pages of at least `bytes`, read-write, or null. From a huge page up, the
+// mapping starts on a huge-page boundary and the kernel is asked to back it
+// with huge pages: a fresh frame then faults in a few dozen times instead of
+// thousands. The tail is rounded up to a whole huge page when that adds at
+// most an eighth; otherwise it stays in small pages. Sets *length to what
+// was mapped.
+void* mapPages(std::size_t bytes, std::size_t* length) {
+  if (bytes < kHugePage) {
+    *length = bytes;
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : pages;
+  }
+  const std::size_t whole = roundUp(bytes, kHugePage);
+  const std::size_t size = whole - bytes <= bytes / 8 ? whole : roundUp(bytes, kPage);
+  // Map one huge page more than needed and cut the ends off so that what
+  // remains starts on a boundary.
+  const std::size_t reserved = size + kHugePage;
+  void* raw = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto rawStart = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t start = roundUp(rawStart, kHugePage);
+  const std::size_t head = start - rawStart;
+  const std::size_t tail = reserved - head - size;
+  if (head) munmap(raw, head);
+  if (tail) munmap(reinterpret_cast<void*>(start + size), tail);
+  void* pages = reinterpret_cast<void*>(start);
+  // Only advice: where huge pages are not available the mapping works as is.
+  madvise(pages, size, MADV_HUGEPAGE);
+  *length = size;
+  return pages;
+}
 
 }  // namespace
 
@@ -32,9 +70,10 @@ PixelBuffer StoragePool::allocate(std::size_t count) {
     auto* pixels = new (std::nothrow) std::uint32_t[count];
     return PixelBuffer(pixels, PixelBufferRelease{0});
   }
-  void* pages = mmap(nullptr, bytesOf(count), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) return PixelBuffer(nullptr, PixelBufferRelease{0});
-  return PixelBuffer(static_cast<std::uint32_t*>(pages), PixelBufferRelease{bytesOf(count)});
+  std::size_t length = 0;
+  void* pages = mapPages(bytesOf(count), &length);
+  if (!pages) return PixelBuffer(nullptr, PixelBufferRelease{0});
+  return PixelBuffer(static_cast<std::uint32_t*>(pages), PixelBufferRelease{length});
 }
 
 PixelBuffer StoragePool::take(std::size_t count) {

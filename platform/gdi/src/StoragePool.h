@@ -8,7 +8,9 @@
 // asked for (the window's current frame, in practice), and by age, so that
 // sizes nobody asks for any more are let go. Large buffers are mapped from
 // the system directly, so letting one go returns its pages at once instead
-// of leaving them in the allocator's heap.
+// of leaving them in the allocator's heap; from 2 MiB up they are aligned to
+// and advised for transparent huge pages, which makes their first touch far
+// cheaper.
 #pragma once
 
 #include <chrono>

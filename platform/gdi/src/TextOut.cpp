@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Blend.h"
 #include "Canvas.h"
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
@@ -43,15 +44,6 @@ void reportMissingFont() {
   std::fprintf(stderr, "%s: no font found for drawing text; text is left out\n", program_invocation_short_name);
 }
 
-// Source-over of one channel: coverage 255 is the text colour, 0 the pixel.
-inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, unsigned a) {
-  auto channel = [&](int shift) {
-    const unsigned d = (dst >> shift) & 0xFFu, s = (src >> shift) & 0xFFu;
-    return ((s * a + d * (255 - a) + 127) / 255) << shift;
-  };
-  return channel(16) | channel(8) | channel(0);
-}
-
 void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<int>* penX, int originX,
                 int baseline, std::uint32_t pixel) {
   const RECT& clip = canvas.clip();
@@ -70,14 +62,12 @@ void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<in
     for (std::int64_t y = y0; y < y1; ++y) {
       const std::uint8_t* cov = mask.coverage.data() + std::size_t(y - top) * std::size_t(mask.width);
       std::uint32_t* row = canvas.row(int(y));
-      for (std::int64_t x = x0; x < x1; ++x) {
-        const unsigned a = cov[x - left];
-        if (a == 0) continue;
-        if (mono)
-          row[x] = a >= 128 ? pixel : row[x];
-        else
-          row[x] = a == 255 ? pixel : blend(row[x], pixel, a);
+      if (!mono) {
+        blendSpan(row + x0, cov + (x0 - left), std::size_t(x1 - x0), pixel);
+        continue;
       }
+      for (std::int64_t x = x0; x < x1; ++x)
+        if (cov[x - left] >= 128) row[x] = pixel;
     }
   }
 }
@@ -91,7 +81,8 @@ bool drawText(DeviceContext& dc, Canvas& canvas, POINT origin, LPCWSTR text, int
   // Only the null face has no family: nothing matched, not even a fallback.
   if (count > 0 && face->familyName().empty()) reportMissingFont();
   const text::FaceMetrics& metrics = face->metrics();
-  text::ShapedRun run = face->shape(text, count);
+  const std::shared_ptr<const text::ShapedRun> shaped = face->shapeShared(text, count);
+  const text::ShapedRun& run = *shaped;
 
   // Explicit advances apply when glyphs and characters correspond one to one.
   std::vector<int> penX;
@@ -151,7 +142,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size) {
   if (!context || !size || count < 0 || (count > 0 && !text)) return FALSE;
   auto face = faceFor(*context);
   if (!face) return FALSE;
-  const int advance = count > 0 ? face->shape(text, count).advance : 0;
+  const int advance = count > 0 ? face->shapeShared(text, count)->advance : 0;
   const Mapping& m = context->state.mapping;
   size->cx = clampToLong(m.lengthToLogicalX(advance));
   size->cy = clampToLong(m.lengthToLogicalY(face->metrics().height));

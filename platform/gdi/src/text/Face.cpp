@@ -146,7 +146,7 @@ Face* Face::fallbackFor(char32_t cp) {
 }
 
 void Face::dropFallbacks() {
-  runs_.clear();
+  clearRuns();
   fallbackByChar_.clear();
   fallbacks_.clear();
 }
@@ -179,14 +179,24 @@ void Face::shapeSegment(Face& font, const char16_t* text, int count, int start, 
   }
 }
 
-ShapedRun Face::shape(const char16_t* text, int count) {
-  if (!text || count <= 0) return ShapedRun{};
-  std::u16string key(text, std::size_t(count));
-  if (auto it = runs_.find(key); it != runs_.end()) return it->second;
-  ShapedRun run = shapeUncached(text, count);
-  if (runs_.size() >= kMaxCachedRuns) runs_.clear();
-  runs_.emplace(std::move(key), run);
-  return run;
+std::shared_ptr<const ShapedRun> Face::shapeShared(const char16_t* text, int count) {
+  static const auto empty = std::make_shared<const ShapedRun>();
+  if (!text || count <= 0) return empty;
+  const std::u16string_view key(text, std::size_t(count));
+  if (lastRun_ && lastRun_->first == key) return lastRun_->second;
+  auto it = runs_.find(key);
+  if (it == runs_.end()) {
+    auto run = std::make_shared<const ShapedRun>(shapeUncached(text, count));
+    if (runs_.size() >= kMaxCachedRuns) clearRuns();
+    it = runs_.emplace(std::u16string(key), std::move(run)).first;
+  }
+  lastRun_ = &*it;
+  return it->second;
+}
+
+void Face::clearRuns() {
+  runs_.clear();
+  lastRun_ = nullptr;
 }
 
 ShapedRun Face::shapeUncached(const char16_t* text, int count) {

@@ -3,8 +3,10 @@
 // for the same request, looked up once per character.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,7 +29,7 @@ class Face final : public SizedFace {
   Face& operator=(const Face&) = delete;
 
   const FaceMetrics& metrics() const override { return metrics_; }
-  ShapedRun shape(const char16_t* text, int count) override;
+  std::shared_ptr<const ShapedRun> shapeShared(const char16_t* text, int count) override;
   std::string familyName() const override { return family_; }
   bool covers(const char16_t* text, int count) override;
 
@@ -42,6 +44,7 @@ class Face final : public SizedFace {
   bool hasGlyph(char32_t cp) const;
   int pixelSize() const { return pixelSize_; }
   std::size_t cachedMasks() const { return glyphs_.size(); }
+  std::size_t cachedRuns() const { return runs_.size(); }
 
  private:
   ShapedRun shapeUncached(const char16_t* text, int count);
@@ -71,9 +74,18 @@ class Face final : public SizedFace {
   // Shaped runs by text: a view redraws the same strings every frame, and
   // shaping costs far more than drawing the glyphs. The runs point into the
   // glyph caches of this face and its fallbacks, so the cache is emptied
-  // whenever the fallbacks go.
+  // whenever the fallbacks go. Runs are shared, not copied, with callers;
+  // lookups take a view of the caller's text, so a hit builds no key, and
+  // the last hit is checked first, since one string is usually drawn again.
   static constexpr std::size_t kMaxCachedRuns = 256;
-  std::unordered_map<std::u16string, ShapedRun> runs_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+  };
+  using RunMap = std::unordered_map<std::u16string, std::shared_ptr<const ShapedRun>, TextHash, std::equal_to<>>;
+  void clearRuns();
+  RunMap runs_;
+  const RunMap::value_type* lastRun_ = nullptr;  // elements stay put when the map rehashes
 };
 
 }  // namespace gdi::text

@@ -53,8 +53,12 @@ class SizedFace {
   virtual const FaceMetrics& metrics() const = 0;
   // Shapes UTF-16 text. Characters the face lacks come from a fallback face
   // found through fontconfig, so the result never holds missing-glyph boxes
-  // while any installed font covers the character.
-  virtual ShapedRun shape(const char16_t* text, int count) = 0;
+  // while any installed font covers the character. The run may be shared
+  // with the face's cache of runs: shaping the same text again hands out the
+  // same run without copying it. Never null.
+  virtual std::shared_ptr<const ShapedRun> shapeShared(const char16_t* text, int count) = 0;
+  // The same, as a copy of its own.
+  ShapedRun shape(const char16_t* text, int count) { return *shapeShared(text, count); }
   // The family name fontconfig resolved, for tests and diagnostics.
   virtual std::string familyName() const = 0;
   // True when every character of text maps to a real glyph (not glyph 0).

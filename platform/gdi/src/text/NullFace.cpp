@@ -14,4 +14,9 @@ NullFace::NullFace(int size, int weight) {
   metrics_.weight = weight <= 0 ? FW_NORMAL : weight;
 }
 
+std::shared_ptr<const ShapedRun> NullFace::shapeShared(const char16_t*, int) {
+  static const auto empty = std::make_shared<const ShapedRun>();
+  return empty;
+}
+
 }  // namespace gdi::text

@@ -10,7 +10,7 @@ class NullFace final : public SizedFace {
  public:
   NullFace(int size, int weight);
   const FaceMetrics& metrics() const override { return metrics_; }
-  ShapedRun shape(const char16_t*, int) override { return {}; }
+  std::shared_ptr<const ShapedRun> shapeShared(const char16_t*, int) override;
   std::string familyName() const override { return {}; }
   bool covers(const char16_t* text, int count) override { return !text || count <= 0; }
 

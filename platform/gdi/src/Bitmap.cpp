@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -150,6 +151,7 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
 }
 
 void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
+  assert(pixel <= 0xFFFFFFu && "a pixel never uses the top byte, which tile states rely on");
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;
   if (bound_) {

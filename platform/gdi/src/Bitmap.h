@@ -41,13 +41,11 @@ class Bitmap final : public GdiObject {
   // Tile size in pixels (the last column and row of tiles may be cut short).
   static constexpr int kTileShiftX = 6;
   static constexpr int kTileShiftY = 6;
-  static constexpr int kTileWidth = 1 << kTileShiftX;
-  static constexpr int kTileHeight = 1 << kTileShiftY;
 
-  // Every pixel access goes through one of the calls below, which first
-  // settle stale own memory (see setRefresh). Each returns row 0 of the
-  // memory to address, rows stride() apart; regions are device rects,
-  // clipped to bounds here.
+  // Every pixel access goes through the calls below. Those that hand out
+  // memory first settle stale own memory (see setRefresh) and return row 0
+  // of the memory to address, rows stride() apart; regions are device
+  // rects, clipped to bounds here.
   //
   // For reading or writing anywhere: materialises every tile.
   std::uint32_t* pixels();
@@ -136,7 +134,9 @@ class Bitmap final : public GdiObject {
   // Materialises the lazy tiles among columns [tx0, tx1) of tile row ty.
   void materialiseRun(int ty, int tx0, int tx1);
   void setTile(std::size_t tile, std::uint32_t state) {
-    lazyTiles_ += (state != kMaterialised) - (tiles_[tile] != kMaterialised);
+    const bool wasLazy = tiles_[tile] != kMaterialised, isLazy = state != kMaterialised;
+    if (isLazy && !wasLazy) ++lazyTiles_;
+    if (wasLazy && !isLazy) --lazyTiles_;
     tiles_[tile] = state;
   }
 

@@ -134,9 +134,10 @@ void stretchBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const 
   for (std::size_t i = 0; i < columns.size(); ++i)
     columns[i] = sample(std::int64_t(region.left) + std::int64_t(i) - dr.left, sr.left, sw, dw);
 
-  // Reading and writing the same bitmap: sample from a snapshot.
+  // Every sample lies inside the source block. Reading and writing the same
+  // bitmap: sample from a snapshot.
   std::vector<std::uint32_t> snapshot;
-  const std::uint32_t* sp = sb.pixels();
+  const std::uint32_t* sp = sb.pixels(sr);
   if (&db == &sb) {
     // Rows are stride apart but the last one ends at the width: memory
     // bound to a surface may end there.

@@ -131,6 +131,35 @@ TEST(SurfaceMemory, StaleOwnMemoryIsRefreshedOnceOnFirstAccess) {
          FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
        },
        0, 0, RGB(0, 0, 0)},
+      {"line",
+       [](HDC dc, HBITMAP) {
+         MoveToEx(dc, 1, 1, nullptr);
+         LineTo(dc, 4, 4);
+       },
+       1, 1, kRefreshed},
+      {"block transfer from it",
+       [](HDC dc, HBITMAP) {
+         HDC memory = CreateCompatibleDC(dc);
+         HBITMAP b = CreateCompatibleBitmap(dc, kW, kH);
+         HGDIOBJ old = SelectObject(memory, b);
+         BitBlt(memory, 0, 0, kW, kH, dc, 0, 0, SRCCOPY);
+         SelectObject(memory, old);
+         DeleteObject(b);
+         DeleteDC(memory);
+       },
+       1, 1, kRefreshed},
+      {"block transfer over all of it",
+       [](HDC dc, HBITMAP) {
+         // From a fresh (black) bitmap, across its tile edges.
+         HDC memory = CreateCompatibleDC(dc);
+         HBITMAP b = CreateCompatibleBitmap(dc, 300, 300);
+         HGDIOBJ old = SelectObject(memory, b);
+         BitBlt(dc, 0, 0, kW, kH, memory, 60, 126, SRCCOPY);
+         SelectObject(memory, old);
+         DeleteObject(b);
+         DeleteDC(memory);
+       },
+       0, 0, RGB(0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

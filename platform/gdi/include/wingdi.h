@@ -271,6 +271,8 @@ BOOL GdiIsSurfaceStale(HBITMAP surface);  // FALSE also for anything not a surfa
 
 // Direct pixel access for presenting a bitmap: rows top-down, one 0x00RRGGBB
 // uint32_t per pixel, stride in pixels. Null for invalid or monochrome bitmaps.
+// The pixels are valid until the next drawing on the bitmap: ask again after
+// drawing, since a fill may leave parts of the memory unwritten.
 std::uint32_t* GdiBitmapPixels(HBITMAP bitmap, int* width, int* height, int* stride);
 int GdiBitmapBitsPerPixel(HBITMAP bitmap);  // 1 or 32, 0 for an invalid handle
 // For tests of failure handling: the next CreateCompatibleDC fails.

@@ -1,7 +1,9 @@
 #include "Bitmap.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "Color.h"
 #include "Geometry.h"
@@ -27,36 +29,169 @@ std::unique_ptr<Bitmap> Bitmap::create(int width, int height, int bitsPerPixel) 
 }
 
 Bitmap::Bitmap(Key, int width, int height, int bpp, PixelBuffer storage)
-    : GdiObject(Kind::Bitmap), width_(width), height_(height), bpp_(bpp), storage_(std::move(storage)) {}
+    : GdiObject(Kind::Bitmap),
+      width_(width),
+      height_(height),
+      bpp_(bpp),
+      tileColumns_(((width - 1) >> kTileShiftX) + 1),
+      tiles_(std::size_t(tileColumns_) * std::size_t(((height - 1) >> kTileShiftY) + 1), kBlack),
+      lazyTiles_(tiles_.size()),
+      storage_(std::move(storage)) {}
 
 Bitmap::~Bitmap() {
   StoragePool::instance().give(std::size_t(width_) * std::size_t(height_), std::move(storage_));
 }
 
+namespace {
+
+// Sets every pixel of r (inside the rows) to pixel. A 32-bit colour is no
+// byte pattern that memset could write, and a plain store loop runs at a
+// fraction of the C library's copy on large areas (measured: about 4x slower
+// than memset for a 1920x1080 clear). So a small piece is stored and the
+// rest is copied from it.
+void storeRect(std::uint32_t* base, std::size_t stride, const RECT& r, std::uint32_t pixel) {
+  const std::size_t width = std::size_t(r.right - r.left);
+  std::uint32_t* first = base + std::size_t(r.top) * stride + std::size_t(r.left);
+  if (width == stride) {
+    // Whole rows form one block: copy a 16 KiB start over and over. The
+    // source stays in the nearest cache; measured at least as fast as
+    // doubling the filled part at every frame size, and clearly faster at
+    // 1280x720.
+    constexpr std::size_t kChunk = 4096;
+    const std::size_t total = width * std::size_t(r.bottom - r.top);
+    std::size_t done = std::min(total, kChunk);
+    std::fill_n(first, done, pixel);
+    while (done < total) {
+      const std::size_t chunk = std::min(kChunk, total - done);
+      std::memcpy(first + done, first, chunk * sizeof(std::uint32_t));
+      done += chunk;
+    }
+    return;
+  }
+  // Otherwise the other rows are copies of the first.
+  std::fill_n(first, width, pixel);
+  constexpr std::size_t kMinCopiedRow = 16;
+  for (LONG y = r.top + 1; y < r.bottom; ++y) {
+    std::uint32_t* dst = base + std::size_t(y) * stride + std::size_t(r.left);
+    if (width >= kMinCopiedRow)
+      std::memcpy(dst, first, width * sizeof(std::uint32_t));
+    else
+      std::fill_n(dst, width, pixel);
+  }
+}
+
+}  // namespace
+
+void Bitmap::refreshNow() {
+  stale_ = false;
+  if (refresh_) refresh_();
+}
+
+void Bitmap::materialise(std::size_t tile) {
+  const int tx = int(tile % std::size_t(tileColumns_)), ty = int(tile / std::size_t(tileColumns_));
+  materialiseRun(ty, tx, tx + 1);
+}
+
+void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
+  std::uint32_t* states = tiles_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+  // Neighbouring tiles of one colour are stored together: fewer, longer rows.
+  for (int tx = tx0; tx < tx1;) {
+    const std::uint32_t state = states[tx];
+    int end = tx + 1;
+    while (end < tx1 && states[end] == state) ++end;
+    if (state != kMaterialised) {
+      const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
+      storeRect(storage_.get(), std::size_t(width_), RECT{first.left, first.top, last.right, first.bottom}, state);
+      for (int i = tx; i < end; ++i) setTile(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(i), kMaterialised);
+    }
+    tx = end;
+  }
+}
+
 std::uint32_t* Bitmap::pixels() {
   if (bound_) return bound_;
-  if (stale_) {
-    stale_ = false;
-    if (refresh_) refresh_();
+  if (stale_) refreshNow();
+  if (lazyTiles_ != 0) {
+    const int rows = int(tiles_.size() / std::size_t(tileColumns_));
+    for (int ty = 0; ty < rows; ++ty) materialiseRun(ty, 0, tileColumns_);
   }
-  if (!materialised_) {
-    std::fill_n(storage_.get(), std::size_t(width_) * std::size_t(height_), kBlack);
-    materialised_ = true;
+  return storage_.get();
+}
+
+std::uint32_t* Bitmap::pixels(const RECT& region) {
+  if (bound_) return bound_;
+  if (stale_) refreshNow();
+  const RECT r = intersect(region, bounds());
+  if (lazyTiles_ != 0 && !isEmpty(r)) {
+    const TileSpan span = tilesOf(r);
+    for (int ty = span.ty0; ty < span.ty1; ++ty) materialiseRun(ty, span.tx0, span.tx1);
   }
   return storage_.get();
 }
 
 std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
   if (bound_) return bound_;
-  if (covers(region, bounds())) {
-    // Nothing of the old pixels survives: neither a clear nor a refresh.
-    stale_ = false;
-    materialised_ = true;
-    return storage_.get();
+  const RECT r = intersect(region, bounds());
+  beginOverwrite(r);
+  if (stale_) refreshNow();
+  if (lazyTiles_ == 0 || isEmpty(r)) return storage_.get();
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      if (tiles_[tile] == kMaterialised) continue;
+      // Nothing of a covered tile survives the write: no need to clear it.
+      if (covers(r, tileRect(tx, ty)))
+        setTile(tile, kMaterialised);
+      else
+        materialise(tile);
+    }
   }
-  return pixels();
+  return storage_.get();
 }
 
+void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
+  assert(pixel <= 0xFFFFFFu && "a pixel never uses the top byte, which tile states rely on");
+  const RECT r = intersect(region, bounds());
+  if (isEmpty(r)) return;
+  if (bound_) {
+    storeRect(bound_, std::size_t(boundStride_), r, pixel);
+    return;
+  }
+  beginOverwrite(r);
+  if (stale_) refreshNow();
+  std::uint32_t* base = storage_.get();
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    const RECT band = tileRect(0, ty);
+    const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
+    const bool fullHeight = top == band.top && bottom == band.bottom;
+    // Columns [runStart, runEnd) still to be written in this band.
+    LONG runStart = 0, runEnd = 0;
+    auto flush = [&] {
+      if (runStart < runEnd) storeRect(base, std::size_t(width_), RECT{runStart, top, runEnd, bottom}, pixel);
+      runStart = runEnd = 0;
+    };
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      const RECT t = tileRect(tx, ty);
+      const LONG left = std::max(r.left, t.left), right = std::min(r.right, t.right);
+      if (fullHeight && left == t.left && right == t.right) {
+        setTile(tile, pixel);
+        continue;
+      }
+      // Already that colour: the write would change nothing.
+      if (tiles_[tile] == pixel) continue;
+      if (tiles_[tile] != kMaterialised) materialise(tile);
+      if (runEnd != left) {
+        flush();
+        runStart = left;
+      }
+      runEnd = right;
+    }
+    flush();
+  }
+}
 void Bitmap::bind(std::uint32_t* memory, int stride) {
   bound_ = memory;
   boundStride_ = memory ? std::max(stride, width_) : 0;

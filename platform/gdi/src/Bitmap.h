@@ -3,17 +3,23 @@
 // window surface draws on memory bound to it). Monochrome bitmaps use the
 // same layout and hold only black and white.
 //
-// Fresh storage is not cleared eagerly: a bitmap starts in a logical "all
-// black" state and is cleared on first access, unless that access is a write
-// that covers the whole bitmap, which makes the clear redundant.
+// Own memory is split into tiles, each either uniform in one colour (its
+// pixels are not written and may hold anything) or materialised (its pixels
+// are valid). A fresh bitmap is uniformly black. A fill that covers a tile
+// makes it uniform without writing it; every other access materialises the
+// tiles it touches first, so a frame that is mostly background never writes
+// or reads most of its pixels. Bound memory is never tiled: while bound,
+// every access goes to the bound rows.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Color.h"
 #include "GdiObject.h"
+#include "Geometry.h"
 #include "StoragePool.h"
 
 namespace gdi {
@@ -32,11 +38,47 @@ class Bitmap final : public GdiObject {
   // Pixels from the start of one row to the start of the next.
   int stride() const { return bound_ ? boundStride_ : width_; }
 
-  // Pixels for reading or partial writing: materialises the black state.
+  // Tile size in pixels (the last column and row of tiles may be cut short).
+  static constexpr int kTileShiftX = 6;
+  static constexpr int kTileShiftY = 6;
+
+  // Every pixel access goes through the calls below. Those that hand out
+  // memory first settle stale own memory (see setRefresh) and return row 0
+  // of the memory to address, rows stride() apart; regions are device
+  // rects, clipped to bounds here.
+  //
+  // For reading or writing anywhere: materialises every tile.
   std::uint32_t* pixels();
-  // Pixels for a write that will cover `region` (device rect, already
-  // clipped to bounds): skips the clear when region covers the whole bitmap.
+  // For reading or writing inside region: materialises the tiles it touches.
+  std::uint32_t* pixels(const RECT& region);
+  // For a write that will set every pixel of region: tiles it covers are
+  // taken as they are (they need no clear), the others it touches are
+  // materialised; covering the whole bitmap also skips a refresh.
   std::uint32_t* pixelsForOverwrite(const RECT& region);
+  // The pixel at (x, y), inside bounds, materialising its tile.
+  std::uint32_t* pixelAt(int x, int y) {
+    if (bound_) return bound_ + std::size_t(y) * std::size_t(boundStride_) + std::size_t(x);
+    if (stale_) refreshNow();
+    const std::size_t tile = std::size_t(y >> kTileShiftY) * std::size_t(tileColumns_) + std::size_t(x >> kTileShiftX);
+    if (tiles_[tile] != kMaterialised) materialise(tile);
+    return storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(x);
+  }
+  // Sets every pixel of region to pixel: covered tiles become uniform,
+  // partly covered ones are materialised and written unless they already
+  // are uniform in that colour.
+  void fill(const RECT& region, std::uint32_t pixel);
+  // A write is about to set every pixel of region: when that is the whole
+  // bitmap, stale own memory needs no refresh.
+  void beginOverwrite(const RECT& region) {
+    if (!bound_ && stale_ && covers(region, bounds())) stale_ = false;
+  }
+
+  // Visits region (clipped) for reading, band by band of tiles, left to
+  // right, in pieces of neighbouring tiles in the same state:
+  // f(piece, rows, colour) with rows null for a uniform piece of that
+  // colour, else row 0 of the memory holding its pixels (stride() apart).
+  template <typename F>
+  void forEachPiece(const RECT& region, F&& f);
 
   // The memory context this bitmap is selected into, or null.
   HDC owner = nullptr;
@@ -70,16 +112,79 @@ class Bitmap final : public GdiObject {
   ~Bitmap() override;
 
  private:
+  // A tile state: a uniform tile holds its colour, which never uses the top
+  // byte; this value marks a materialised one.
+  static constexpr std::uint32_t kMaterialised = 0xFF000000u;
+
+  // Tile columns and rows covering [left, right) x [top, bottom).
+  struct TileSpan {
+    int tx0, tx1, ty0, ty1;
+  };
+  TileSpan tilesOf(const RECT& r) const {
+    return TileSpan{int(r.left >> kTileShiftX), int((r.right - 1) >> kTileShiftX) + 1, int(r.top >> kTileShiftY),
+                    int((r.bottom - 1) >> kTileShiftY) + 1};
+  }
+  RECT tileRect(int tx, int ty) const {
+    return RECT{tx << kTileShiftX, ty << kTileShiftY, std::min((tx + 1) << kTileShiftX, width_),
+                std::min((ty + 1) << kTileShiftY, height_)};
+  }
+  // Calls the refresh function once and forgets that own memory is behind.
+  void refreshNow();
+  void materialise(std::size_t tile);
+  // Materialises the lazy tiles among columns [tx0, tx1) of tile row ty.
+  void materialiseRun(int ty, int tx0, int tx1);
+  void setTile(std::size_t tile, std::uint32_t state) {
+    const bool wasLazy = tiles_[tile] != kMaterialised, isLazy = state != kMaterialised;
+    if (isLazy && !wasLazy) ++lazyTiles_;
+    if (wasLazy && !isLazy) --lazyTiles_;
+    tiles_[tile] = state;
+  }
 
   int width_;
   int height_;
   int bpp_;
-  bool materialised_ = false;
+  int tileColumns_;
+  std::vector<std::uint32_t> tiles_;  // row-major, tileColumns_ per row
+  std::size_t lazyTiles_;             // tiles not materialised
   PixelBuffer storage_;
   std::uint32_t* bound_ = nullptr;
   int boundStride_ = 0;
   bool stale_ = false;
   std::function<void()> refresh_;
 };
+
+template <typename F>
+void Bitmap::forEachPiece(const RECT& region, F&& f) {
+  const RECT r = intersect(region, bounds());
+  if (isEmpty(r)) return;
+  if (bound_) {
+    f(r, static_cast<const std::uint32_t*>(bound_), std::uint32_t{0});
+    return;
+  }
+  if (stale_) refreshNow();
+  const std::uint32_t* rows = storage_.get();
+  if (lazyTiles_ == 0) {
+    f(r, rows, std::uint32_t{0});
+    return;
+  }
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    const LONG top = std::max(r.top, LONG(ty << kTileShiftY));
+    const LONG bottom = std::min(r.bottom, LONG((ty + 1) << kTileShiftY));
+    const std::uint32_t* states = tiles_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+    for (int tx = span.tx0; tx < span.tx1;) {
+      const std::uint32_t state = states[tx];
+      int end = tx + 1;
+      while (end < span.tx1 && states[end] == state) ++end;
+      const RECT piece{std::max(r.left, LONG(tx << kTileShiftX)), top, std::min(r.right, LONG(end << kTileShiftX)),
+                       bottom};
+      if (state == kMaterialised)
+        f(piece, rows, std::uint32_t{0});
+      else
+        f(piece, static_cast<const std::uint32_t*>(nullptr), state);
+      tx = end;
+    }
+  }
+}
 
 }  // namespace gdi

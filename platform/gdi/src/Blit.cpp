@@ -55,6 +55,31 @@ void convertRow(const std::uint32_t* s, std::uint32_t* d, std::size_t n, const C
   for (std::size_t i = 0; i < n; ++i) d[i] = c(s[i]);
 }
 
+// Copies the rows of block `to` (destination coordinates) from the source
+// pixels at offset (offX, offY), converting on the way; bottom-up when the
+// rows of one bitmap move down, so that no row is read after being
+// overwritten (memmove handles overlap inside a row).
+void copyRows(const std::uint32_t* sp, std::size_t ss, std::uint32_t* dp, std::size_t ds, const RECT& to,
+              std::int64_t offX, std::int64_t offY, const Conversion& conv, bool bottomUp) {
+  const std::size_t n = std::size_t(to.right - to.left);
+  // Whole rows of equally wide bitmaps are one contiguous block: a single
+  // copy lets the C library use its fastest large-copy path.
+  if (conv.kind == Conversion::Copy && n == ds && n == ss) {
+    std::memmove(dp + std::size_t(to.top) * ds, sp + std::size_t(to.top + offY) * ss,
+                 n * std::size_t(to.bottom - to.top) * sizeof(std::uint32_t));
+    return;
+  }
+  auto rowCopy = [&](LONG y) {
+    convertRow(sp + std::size_t(y + offY) * ss + std::size_t(to.left + offX), dp + std::size_t(y) * ds + std::size_t(to.left),
+               n, conv);
+  };
+  if (bottomUp) {
+    for (LONG y = to.bottom - 1; y >= to.top; --y) rowCopy(y);
+  } else {
+    for (LONG y = to.top; y < to.bottom; ++y) rowCopy(y);
+  }
+}
+
 // Equal device sizes: the destination region is the block clipped to the
 // destination clip and to the source bitmap shifted onto the destination.
 void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const RECT& sr, const Conversion& conv) {
@@ -65,29 +90,31 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
                       clampToLong(sb.height() - offY)};
   const RECT region = intersect(intersect(dr, dst.clipRect()), intersect(srcOnDst, db.bounds()));
   if (isEmpty(region)) return;
+  const RECT from{LONG(region.left + offX), LONG(region.top + offY), LONG(region.right + offX),
+                  LONG(region.bottom + offY)};
 
-  const std::uint32_t* sp = sb.pixels();
-  std::uint32_t* dp = &db == &sb ? db.pixels() : db.pixelsForOverwrite(region);
-  const std::size_t ds = std::size_t(db.stride()), ss = std::size_t(sb.stride());
-  const std::size_t n = std::size_t(region.right - region.left);
-  auto rowCopy = [&](int y) {
-    convertRow(sp + std::size_t(y + offY) * ss + std::size_t(region.left + offX),
-               dp + std::size_t(y) * ds + std::size_t(region.left), n, conv);
-  };
-  // Whole rows of equally wide bitmaps are one contiguous block: a single
-  // copy lets the C library use its fastest large-copy path.
-  if (conv.kind == Conversion::Copy && n == ds && n == ss) {
-    std::memmove(dp + std::size_t(region.top) * ds, sp + std::size_t(region.top + offY) * ss,
-                 n * std::size_t(region.bottom - region.top) * sizeof(std::uint32_t));
+  if (&db == &sb) {
+    // Within one bitmap both blocks are materialised and rows copied in an
+    // order that never reads a row already overwritten.
+    sb.pixels(from);
+    std::uint32_t* p = db.pixels(region);
+    copyRows(p, std::size_t(sb.stride()), p, std::size_t(db.stride()), region, offX, offY, conv, offY < 0);
     return;
   }
-  // Within one bitmap, copy rows in the order that never reads a row already
-  // overwritten; memmove handles overlap inside a row.
-  if (&db == &sb && offY < 0) {
-    for (int y = region.bottom - 1; y >= region.top; --y) rowCopy(y);
-  } else {
-    for (int y = region.top; y < region.bottom; ++y) rowCopy(y);
-  }
+
+  // Uniform parts of the source need no reading: their colour, converted
+  // once, is filled into the destination, which may keep it uniform too.
+  db.beginOverwrite(region);
+  sb.forEachPiece(from, [&](const RECT& piece, const std::uint32_t* rows, std::uint32_t colour) {
+    const RECT to{LONG(piece.left - offX), LONG(piece.top - offY), LONG(piece.right - offX),
+                  LONG(piece.bottom - offY)};
+    if (!rows) {
+      db.fill(to, conv(colour));
+      return;
+    }
+    std::uint32_t* dp = db.pixelsForOverwrite(to);
+    copyRows(rows, std::size_t(sb.stride()), dp, std::size_t(db.stride()), to, offX, offY, conv, false);
+  });
 }
 
 // Different device sizes: destination pixel i of the block samples source
@@ -107,16 +134,17 @@ void stretchBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const 
   for (std::size_t i = 0; i < columns.size(); ++i)
     columns[i] = sample(std::int64_t(region.left) + std::int64_t(i) - dr.left, sr.left, sw, dw);
 
-  // Reading and writing the same bitmap: sample from a snapshot.
+  // Every sample lies inside the source block. Reading and writing the same
+  // bitmap: sample from a snapshot.
   std::vector<std::uint32_t> snapshot;
-  const std::uint32_t* sp = sb.pixels();
+  const std::uint32_t* sp = sb.pixels(sr);
   if (&db == &sb) {
     // Rows are stride apart but the last one ends at the width: memory
     // bound to a surface may end there.
     snapshot.assign(sp, sp + std::size_t(sb.stride()) * std::size_t(sb.height() - 1) + std::size_t(sb.width()));
     sp = snapshot.data();
   }
-  std::uint32_t* dp = db.pixels();
+  std::uint32_t* dp = db.pixels(region);
   const std::size_t ds = std::size_t(db.stride()), ss = std::size_t(sb.stride());
   for (int y = region.top; y < region.bottom; ++y) {
     const std::int64_t sy = sample(std::int64_t(y) - dr.top, sr.top, sh, dh);

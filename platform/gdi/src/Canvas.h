@@ -34,15 +34,32 @@ class Canvas {
   // Pixels y0 <= y < y1 of column x.
   void fillColumn(int x, int y0, int y1, std::uint32_t pixel);
   void plot(int x, int y, std::uint32_t pixel) {
-    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom)
-      bitmap_.pixels()[std::size_t(y) * std::size_t(bitmap_.stride()) + std::size_t(x)] = pixel;
+    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) *bitmap_.pixelAt(x, y) = pixel;
   }
-  // Row pointer for writes the caller clips itself.
-  std::uint32_t* row(int y) { return bitmap_.pixels() + std::size_t(y) * std::size_t(bitmap_.stride()); }
+  // The pixel at (x, y) inside the clip.
+  std::uint32_t at(int x, int y) { return *bitmap_.pixelAt(x, y); }
+
+  // Readies the pixels of rect (clipped) for access through row(): a
+  // primitive that works on rows calls it with its bounding box first.
+  void prepare(const RECT& rect) {
+    prepared_ = intersect(rect, clip_);
+    rows_ = bitmap_.pixels(prepared_);
+  }
+  // Row pointer for reads and writes the caller clips itself, valid within
+  // the columns last prepared. Rows outside them are readied across the
+  // whole clip, which is correct but touches more memory.
+  std::uint32_t* row(int y) {
+    if (y < prepared_.top || y >= prepared_.bottom) prepare(RECT{clip_.left, y, clip_.right, y + 1});
+    return rows_ + std::size_t(y) * std::size_t(bitmap_.stride());
+  }
 
  private:
   Bitmap& bitmap_;
   RECT clip_;
+  // What prepare() readied last; fills may make tiles uniform again, so
+  // they forget it.
+  RECT prepared_{};
+  std::uint32_t* rows_ = nullptr;
 };
 
 }  // namespace gdi

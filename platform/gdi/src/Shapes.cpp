@@ -121,5 +121,5 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   const POINT p = context->state.mapping.toDevice(POINT{x, y});
   Canvas canvas(*context);
   if (!containsPixel(canvas.clip(), p)) return CLR_INVALID;
-  return toColorRef(canvas.row(p.y)[p.x]);
+  return toColorRef(canvas.at(p.x, p.y));
 }

@@ -59,6 +59,7 @@ void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<in
     const std::int64_t y0 = std::max<std::int64_t>(top, clip.top);
     const std::int64_t y1 = std::min<std::int64_t>(top + mask.height, clip.bottom);
     if (x0 >= x1 || y0 >= y1) continue;
+    canvas.prepare(RECT{LONG(x0), LONG(y0), LONG(x1), LONG(y1)});
     for (std::int64_t y = y0; y < y1; ++y) {
       const std::uint8_t* cov = mask.coverage.data() + std::size_t(y - top) * std::size_t(mask.width);
       std::uint32_t* row = canvas.row(int(y));

@@ -128,6 +128,15 @@ const Case kCases[] = {
        line(b.dc(), 3, RGB(0, 128, 0), POINT{100, 250}, POINT{200, 0});
      },
      Target::Read::PerPixel},
+    {"one-pixel columns and steep lines down several uniform tiles",
+     [](Target& a, Target& b) {
+       fill(a.dc(), RECT{0, 0, kWidthA, kHeightA}, RGB(255, 255, 255));
+       line(a.dc(), 1, RGB(0, 0, 0), POINT{70, 2}, POINT{70, 270});
+       line(a.dc(), 1, RGB(255, 0, 0), POINT{130, 3}, POINT{190, 276});
+       line(a.dc(), 1, RGB(0, 0, 255), POINT{320, 1}, POINT{260, 240});
+       line(b.dc(), 1, RGB(0, 255, 0), POINT{200, 250}, POINT{200, 0});
+     },
+     Target::Read::PerPixel},
     {"fills over their own colour and over other fills",
      [](Target& a, Target&) {
        fill(a.dc(), RECT{0, 0, kWidthA, kHeightA}, RGB(255, 255, 255));

@@ -29,6 +29,7 @@ void Canvas::fillColumn(int x, int y0, int y1, std::uint32_t pixel) {
   y0 = std::max(y0, int(clip_.top));
   y1 = std::min(y1, int(clip_.bottom));
   if (y0 >= y1) return;
+  prepare(RECT{x, y0, x + 1, y1});
   std::uint32_t* p = row(y0) + x;
   *p = pixel;
   if (y1 - y0 == 1) return;

@@ -134,6 +134,13 @@ void thinLine(Canvas& canvas, DevicePoint a, DevicePoint b, std::uint32_t pixel)
   int n = int(minorStart + sMinor * offset);
   const int stepMajor = int(sMajor), stepMinor = int(sMinor);
   std::int64_t count = last - first;
+  // The rows are handed out for the line's box, readied once.
+  {
+    const int mEnd = int(start + sMajor * last);
+    const int nEnd = int(minorStart + sMinor * std::int64_t((2 * Wide(last) * minor + major) / twoMajor));
+    const RECT box{std::min(m, mEnd), std::min(n, nEnd), std::max(m, mEnd) + 1, std::max(n, nEnd) + 1};
+    canvas.prepare(xMajor ? box : RECT{box.top, box.left, box.bottom, box.right});
+  }
   if (xMajor) {
     std::uint32_t* row = canvas.row(n);
     row[m] = pixel;

@@ -2,7 +2,9 @@
 //
 //   ours           the program's own CQuorvaneView::OnDraw on our rasterizer:
 //                  an off-screen context and bitmap over the target's clip box,
-//                  clear, scene, one block transfer to a window-format surface.
+//                  clear, scene, one block transfer to a window surface drawing
+//                  on frame-sized rows it does not own (as on Qt's backing
+//                  store), so every pixel of the frame is written each time.
 //   fill_*         what any frame costs at least: fill one frame-sized buffer
 //                  with one of several fill methods, copy it to another. The
 //                  "floor" of the table is the fastest of them in this run.
@@ -70,12 +72,18 @@ constexpr int kCorners[4][2] = {{200, 150}, {300, 150}, {200, 250}, {300, 250}};
 
 // ---- ours -----------------------------------------------------------------
 
-// A window-format target: a 32-bit surface with a window context on it,
-// wrapped once, clipped to the whole surface.
+// A window-format target as a window paints on it: a window surface drawing
+// on rows it does not own, as it does on Qt's backing store, so every frame
+// really reaches memory the window system presents from. The rows are
+// touched once before timing, like a backing store that has been shown.
 class OursTarget {
  public:
-  OursTarget(int width, int height) {
-    surface_ = CreateBitmap(width, height, 1, 32, nullptr);
+  OursTarget(int width, int height) : rows_(static_cast<std::size_t>(width) * height, 0xFFFFFF) {
+    surface_ = GdiCreateSurface(width, height);
+    if (surface_ && !GdiBindSurfaceMemory(surface_, rows_.data(), width)) {
+      GdiDeleteSurface(surface_);
+      surface_ = nullptr;
+    }
     hdc_ = surface_ ? GdiCreateSurfaceDC(surface_) : nullptr;
     if (hdc_) {
       GdiSetDeviceClip(hdc_, nullptr);
@@ -87,7 +95,10 @@ class OursTarget {
       dc_.Detach();
       DeleteDC(hdc_);
     }
-    if (surface_) DeleteObject(surface_);
+    if (surface_) {
+      GdiBindSurfaceMemory(surface_, nullptr, 0);
+      GdiDeleteSurface(surface_);
+    }
   }
   OursTarget(const OursTarget&) = delete;
   OursTarget& operator=(const OursTarget&) = delete;
@@ -97,6 +108,7 @@ class OursTarget {
   HBITMAP surface() const { return surface_; }
 
  private:
+  std::vector<std::uint32_t> rows_;
   HBITMAP surface_ = nullptr;
   HDC hdc_ = nullptr;
   CDC dc_;

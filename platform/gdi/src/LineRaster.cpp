@@ -281,12 +281,20 @@ void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::u
   const std::int64_t rowFirst = std::max<std::int64_t>(clip.top, std::min(ay, by) - width / 2 - 1);
   const std::int64_t rowLast = std::min<std::int64_t>(clip.bottom - 1, std::max(ay, by) + width / 2 + 1);
 
+  // Per-row constants of the band along the segment: its two constraints
+  // are linear in x, so each bound is a multiply-add in y (reciprocals stand
+  // in for divisions: the estimate only seeds the exact test below, and the
+  // enlarged radius covers their rounding).
+  const double rr = r * r;
+  const double fdx = double(dx), fdy = double(dy), fax = double(ax);
+  const double invDx = dx != 0 ? 1.0 / fdx : 0.0, invDy = dy != 0 ? 1.0 / fdy : 0.0;
+  const double rl = r * len;
   for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
     double lo = INFINITY, hi = -INFINITY;
     auto cap = [&](std::int64_t cx, std::int64_t cy) {
       const double off = double(y - cy);
       if (std::fabs(off) <= r) {
-        const double s = std::sqrt(r * r - off * off);
+        const double s = std::sqrt(rr - off * off);
         lo = std::min(lo, double(cx) - s);
         hi = std::max(hi, double(cx) + s);
       }
@@ -296,20 +304,20 @@ void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::u
     if (len2 > 0) {
       // Along the segment: 0 <= (p - a).d <= len2; across it: |(p - a) x d| <= r * len.
       double bandLo = -INFINITY, bandHi = INFINITY;
-      auto constrain = [&](double coef, double constant, double min, double max) {
+      auto constrain = [&](double coef, double inv, double constant, double min, double max) {
         // min <= coef * x + constant <= max
         if (coef == 0) {
           if (constant < min || constant > max) bandLo = INFINITY, bandHi = -INFINITY;
           return;
         }
-        double x0 = (min - constant) / coef, x1 = (max - constant) / coef;
+        double x0 = (min - constant) * inv, x1 = (max - constant) * inv;
         if (x0 > x1) std::swap(x0, x1);
         bandLo = std::max(bandLo, x0);
         bandHi = std::min(bandHi, x1);
       };
       const double oy = double(y - ay);
-      constrain(double(dx), -double(ax) * dx + oy * dy, 0.0, double(len2));
-      constrain(double(dy), -double(ax) * dy - oy * dx, -r * len, r * len);
+      constrain(fdx, invDx, -fax * fdx + oy * fdy, 0.0, double(len2));
+      constrain(fdy, invDy, -fax * fdy - oy * fdx, -rl, rl);
       if (bandLo <= bandHi) {
         lo = std::min(lo, bandLo);
         hi = std::max(hi, bandHi);

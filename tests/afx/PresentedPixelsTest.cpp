@@ -133,8 +133,22 @@ TEST_F(PresentedPixels, PaintsDrawingOutsideAPaintAndReadingBackAllAgree) {
   EXPECT_EQ(presented(m_title, m_origin, 90, 30), RGB(0, 128, 128));
 
   // Read back outside a paint: the same picture.
-  CClientDC dc(&m_child);
-  for (const auto& p : probes) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.want) << "read " << p.x << "," << p.y;
+  {
+    CClientDC dc(&m_child);
+    for (const auto& p : probes) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.want) << "read " << p.x << "," << p.y;
+  }
+
+  // A whole repaint in one colour covers everything drawn before, whether
+  // in a paint or outside one.
+  repaint(nullptr, RGB(0, 0, 255));
+  for (const auto& p : probes) EXPECT_EQ(at(p.x, p.y), RGB(0, 0, 255)) << "repainted " << p.x << "," << p.y;
+  {
+    CClientDC dc(&m_child);
+    dc.FillSolidRect(10, 10, 10, 10, RGB(255, 0, 0));
+  }
+  EXPECT_TRUE(processUntil([&] { return at(12, 12) == RGB(255, 0, 0); }));
+  repaint(nullptr, RGB(0, 0, 255));
+  EXPECT_EQ(at(12, 12), RGB(0, 0, 255)) << "drawn outside a paint, then painted over";
 }
 
 TEST_F(PresentedPixels, AMovedOrResizedWindowShowsAndReadsItsLatestPicture) {

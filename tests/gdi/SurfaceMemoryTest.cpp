@@ -190,3 +190,99 @@ TEST(SurfaceMemory, OnlySurfacesBindAndOnlyRowsAsWideAsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A surface as big as several tiles, bound to rows of its own width.
+struct BigBound {
+  static constexpr int kSide = 150;
+  std::vector<std::uint32_t> rows = std::vector<std::uint32_t>(std::size_t(kSide) * kSide, kSentinel);
+  HBITMAP bitmap = GdiCreateSurface(kSide, kSide);
+  HDC dc = GdiCreateSurfaceDC(bitmap);
+  ~BigBound() {
+    DeleteDC(dc);
+    GdiBindSurfaceMemory(bitmap, nullptr, 0);
+    GdiDeleteSurface(bitmap);
+  }
+  void fillWhite() {
+    const RECT all{0, 0, kSide, kSide};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  int notWhite() const {
+    int n = 0;
+    for (std::uint32_t p : rows) n += p != 0xFFFFFF;
+    return n;
+  }
+};
+
+TEST(SurfaceMemory, FillsLeaveOutOnlyWhatTheyKnowTheBoundRowsHold) {
+  struct Case {
+    const char* name;
+    void (*draw)(BigBound& s);
+    int left;  // pixels not white after the second fill
+  };
+  const Case cases[] = {
+      // What other drawing put there is not known to be white: the fill
+      // writes it again.
+      {"line", [](BigBound& s) { MoveToEx(s.dc, 3, 140, nullptr); LineTo(s.dc, 145, 7); }, 0},
+      {"column", [](BigBound& s) { MoveToEx(s.dc, 70, 1, nullptr); LineTo(s.dc, 70, 149); }, 0},
+      {"pixel", [](BigBound& s) { SetPixel(s.dc, 100, 100, RGB(1, 2, 3)); }, 0},
+      {"text", [](BigBound& s) { TextOutW(s.dc, 60, 60, u"Ag", 2); }, 0},
+      {"other colour over part",
+       [](BigBound& s) {
+         const RECT r{10, 10, 90, 20};
+         FillRect(s.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+       },
+       0},
+      {"block transfer",
+       [](BigBound& s) {
+         HDC memory = CreateCompatibleDC(s.dc);
+         HBITMAP b = CreateCompatibleBitmap(s.dc, 40, 40);
+         HGDIOBJ old = SelectObject(memory, b);
+         SetPixel(memory, 5, 5, RGB(0, 0, 0));  // black and not uniform
+         BitBlt(s.dc, 50, 50, 40, 40, memory, 0, 0, SRCCOPY);
+         SelectObject(memory, old);
+         DeleteObject(b);
+         DeleteDC(memory);
+       },
+       0},
+      {"pixels handed out", [](BigBound& s) { GdiBitmapPixels(s.bitmap, nullptr, nullptr, nullptr)[77] = 0; }, 0},
+      // Someone else wrote on the rows while the surface was not looking:
+      // binding them as unchanged is a promise that this did not happen, and
+      // the fill leaves the known-white tiles alone.
+      {"written behind its back", [](BigBound& s) { s.rows[5] = 0; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BigBound s;
+    ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, FALSE));
+    s.fillWhite();
+    EXPECT_EQ(s.notWhite(), 0);
+    c.draw(s);
+    GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
+    ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, TRUE));
+    s.fillWhite();
+    EXPECT_EQ(s.notWhite(), c.left);
+  }
+}
+
+TEST(SurfaceMemory, NothingIsTakenAsKnownInOtherOrChangedRows) {
+  BigBound s;
+  ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, FALSE));
+  s.fillWhite();
+  GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
+
+  std::fill(s.rows.begin(), s.rows.end(), kSentinel);
+  ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, FALSE));
+  s.fillWhite();
+  EXPECT_EQ(s.notWhite(), 0) << "the same rows, said to be changed";
+  GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
+
+  std::vector<std::uint32_t> other(s.rows.size(), kSentinel);
+  ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, other.data(), BigBound::kSide, TRUE));
+  s.fillWhite();
+  for (std::uint32_t p : other) ASSERT_EQ(p, 0xFFFFFFu) << "other rows, said to be unchanged";
+  GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
+}
+
+}  // namespace

@@ -258,8 +258,10 @@ BOOL GdiSetDeviceClip(HDC dc, const RECT* deviceRect);  // null: the whole surfa
 // buffer a window system presents from, so that presenting needs no copy:
 // rows top-down, `stride` (>= the width) pixels apart, at least the
 // surface's height rows, valid until unbound. Null pixels go back to the
-// surface's own memory, which binding left as it was.
-BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride);
+// surface's own memory, which binding left as it was. `unchanged`: the
+// memory is the one bound last time and nobody else has written to it since;
+// fills may then leave out what they know is already there.
+BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride, BOOL unchanged = FALSE);
 // After drawing on bound memory the surface's own memory is behind. Once
 // marked stale, the first access to its pixels (drawing, reading, a block
 // transfer, GdiBitmapPixels) first calls the refresh function, which brings

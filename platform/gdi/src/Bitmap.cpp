@@ -108,8 +108,47 @@ void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
   }
 }
 
+void Bitmap::forgetBound(const RECT& region) {
+  const RECT r = intersect(region, bounds());
+  if (isEmpty(r)) return;
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    std::fill(boundKnown_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
+              boundKnown_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, kMaterialised);
+}
+
+void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    const RECT band = tileRect(0, ty);
+    const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
+    const bool fullHeight = top == band.top && bottom == band.bottom;
+    LONG runStart = 0, runEnd = 0;
+    auto flush = [&] {
+      if (runStart < runEnd) storeRect(bound_, std::size_t(boundStride_), RECT{runStart, top, runEnd, bottom}, pixel);
+      runStart = runEnd = 0;
+    };
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      std::uint32_t& known = boundKnown_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
+      if (known == pixel) continue;  // already there
+      const RECT t = tileRect(tx, ty);
+      const LONG left = std::max(r.left, t.left), right = std::min(r.right, t.right);
+      known = fullHeight && left == t.left && right == t.right ? pixel : kMaterialised;
+      if (runEnd != left) {
+        flush();
+        runStart = left;
+      }
+      runEnd = right;
+    }
+    flush();
+  }
+}
+
 std::uint32_t* Bitmap::pixels() {
-  if (bound_) return bound_;
+  if (bound_) {
+    forgetBound(bounds());
+    return bound_;
+  }
   if (stale_) refreshNow();
   if (lazyTiles_ != 0) {
     const int rows = int(tiles_.size() / std::size_t(tileColumns_));
@@ -119,7 +158,10 @@ std::uint32_t* Bitmap::pixels() {
 }
 
 std::uint32_t* Bitmap::pixels(const RECT& region) {
-  if (bound_) return bound_;
+  if (bound_) {
+    forgetBound(region);
+    return bound_;
+  }
   if (stale_) refreshNow();
   const RECT r = intersect(region, bounds());
   if (lazyTiles_ != 0 && !isEmpty(r)) {
@@ -130,7 +172,10 @@ std::uint32_t* Bitmap::pixels(const RECT& region) {
 }
 
 std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
-  if (bound_) return bound_;
+  if (bound_) {
+    forgetBound(region);
+    return bound_;
+  }
   const RECT r = intersect(region, bounds());
   beginOverwrite(r);
   if (stale_) refreshNow();
@@ -155,7 +200,7 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;
   if (bound_) {
-    storeRect(bound_, std::size_t(boundStride_), r, pixel);
+    fillBound(r, pixel);
     return;
   }
   beginOverwrite(r);
@@ -192,9 +237,14 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
     flush();
   }
 }
-void Bitmap::bind(std::uint32_t* memory, int stride) {
+void Bitmap::bind(std::uint32_t* memory, int stride, bool unchanged) {
   bound_ = memory;
   boundStride_ = memory ? std::max(stride, width_) : 0;
+  if (!memory) return;
+  if (!unchanged || memory != lastBound_ || boundStride_ != lastBoundStride_ || boundKnown_.size() != tiles_.size())
+    boundKnown_.assign(tiles_.size(), kMaterialised);
+  lastBound_ = memory;
+  lastBoundStride_ = boundStride_;
 }
 
 void Bitmap::unbind() {

@@ -57,7 +57,10 @@ class Bitmap final : public GdiObject {
   std::uint32_t* pixelsForOverwrite(const RECT& region);
   // The pixel at (x, y), inside bounds, materialising its tile.
   std::uint32_t* pixelAt(int x, int y) {
-    if (bound_) return bound_ + std::size_t(y) * std::size_t(boundStride_) + std::size_t(x);
+    if (bound_) {
+      forgetBound(RECT{x, y, x + 1, y + 1});
+      return bound_ + std::size_t(y) * std::size_t(boundStride_) + std::size_t(x);
+    }
     if (stale_) refreshNow();
     const std::size_t tile = std::size_t(y >> kTileShiftY) * std::size_t(tileColumns_) + std::size_t(x >> kTileShiftX);
     if (tiles_[tile] != kMaterialised) materialise(tile);
@@ -90,7 +93,13 @@ class Bitmap final : public GdiObject {
   // not own (the buffer a window system presents from, so that presenting
   // needs no copy): rows top-down, `stride` >= width pixels apart, at least
   // height rows. Unbinding goes back to the bitmap's own memory as it was.
-  void bind(std::uint32_t* memory, int stride);
+  //
+  // While bound, the bitmap remembers which tiles of that memory its fills
+  // left uniform in one colour (any other access forgets the tiles it
+  // touches), and a fill of a tile with the colour it already holds writes
+  // nothing. `unchanged` says the memory is the one bound last time and
+  // nobody else has written to it since, so that what was known holds on.
+  void bind(std::uint32_t* memory, int stride, bool unchanged);
   void unbind();
   bool isBound() const { return bound_ != nullptr; }
   // After drawing on bound memory the own memory is behind. While it is
@@ -130,6 +139,11 @@ class Bitmap final : public GdiObject {
   }
   // Calls the refresh function once and forgets that own memory is behind.
   void refreshNow();
+  // Bound memory: the tiles touching r may now hold anything.
+  void forgetBound(const RECT& r);
+  // Bound memory: writes pixel over r, leaving out the tiles known to hold
+  // it already.
+  void fillBound(const RECT& r, std::uint32_t pixel);
   void materialise(std::size_t tile);
   // Materialises the lazy tiles among columns [tx0, tx1) of tile row ty.
   void materialiseRun(int ty, int tx0, int tx1);
@@ -149,6 +163,11 @@ class Bitmap final : public GdiObject {
   PixelBuffer storage_;
   std::uint32_t* bound_ = nullptr;
   int boundStride_ = 0;
+  // What bound memory is known to hold, tile by tile: a colour, or
+  // kMaterialised for anything; and which memory that was.
+  std::vector<std::uint32_t> boundKnown_;
+  const std::uint32_t* lastBound_ = nullptr;
+  int lastBoundStride_ = 0;
   bool stale_ = false;
   std::function<void()> refresh_;
 };

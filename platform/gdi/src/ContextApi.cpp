@@ -69,7 +69,7 @@ Bitmap* findSurface(HBITMAP surface) {
 }
 }  // namespace
 
-BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride) {
+BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride, BOOL unchanged) {
   Bitmap* bitmap = findSurface(surface);
   if (!bitmap) return FALSE;
   if (!pixels) {
@@ -77,7 +77,7 @@ BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride) {
     return TRUE;
   }
   if (stride < bitmap->width()) return FALSE;
-  bitmap->bind(pixels, stride);
+  bitmap->bind(pixels, stride, unchanged != FALSE);
   return TRUE;
 }
 

@@ -71,14 +71,19 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 // far as the clip goes: whatever changed in it since it was last presented
 // has been asked to be presented again, so it lies inside. Afterwards the
 // own memory is behind again, and catches up only if something reads or
-// draws on the surface outside a paint.
+// draws on the surface outside a paint. Fills then also leave out what they
+// know the rows already hold from the last paint (a background, mostly).
 void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
   HWND handle = m_handle;
   WindowRecord* rec = findWindow(handle);
   ensureSurface(*rec);
   const HBITMAP surface = rec->surface;
   if (!surface) return;
-  if (!GdiIsSurfaceStale(surface)) {
+  // The rows hold just what the last paint left there when it went to this
+  // same place and nothing has drawn on the surface since.
+  const bool stale = GdiIsSurfaceStale(surface);
+  const bool unchanged = stale && rec->presentedAt == rows.place;
+  if (!stale) {
     int w = 0, h = 0, stride = 0;
     const std::uint32_t* own = GdiBitmapPixels(surface, &w, &h, &stride);
     if (!own || w != rows.place.size.width() || h != rows.place.size.height()) return;
@@ -87,7 +92,7 @@ void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
       std::copy_n(own + static_cast<qsizetype>(y) * stride + c.left, c.right - c.left,
                   rows.pixels + static_cast<qsizetype>(y) * rows.stride + c.left);
   }
-  GdiBindSurfaceMemory(surface, rows.pixels, rows.stride);
+  GdiBindSurfaceMemory(surface, rows.pixels, rows.stride, unchanged ? TRUE : FALSE);
   if (!rectIsEmpty(rec->invalid)) {
     rec->painting = true;
     dispatchFromHost(handle, WM_PAINT, 0, 0);

@@ -78,7 +78,7 @@ constexpr int kCorners[4][2] = {{200, 150}, {300, 150}, {200, 250}, {300, 250}};
 // touched once before timing, like a backing store that has been shown.
 class OursTarget {
  public:
-  OursTarget(int width, int height) : rows_(static_cast<std::size_t>(width) * height, 0xFFFFFF) {
+  OursTarget(int width, int height) : width_(width), rows_(static_cast<std::size_t>(width) * height, 0xFFFFFF) {
     surface_ = GdiCreateSurface(width, height);
     if (surface_ && !GdiBindSurfaceMemory(surface_, rows_.data(), width)) {
       GdiDeleteSurface(surface_);
@@ -105,9 +105,13 @@ class OursTarget {
 
   bool ok() const { return hdc_ != nullptr; }
   CDC* dc() { return &dc_; }
+  void rebindAsChanged() {
+    GdiBindSurfaceMemory(surface_, rows_.data(), width_, FALSE);
+  }
   HBITMAP surface() const { return surface_; }
 
  private:
+  int width_;
   std::vector<std::uint32_t> rows_;
   HBITMAP surface_ = nullptr;
   HDC hdc_ = nullptr;
@@ -134,7 +138,11 @@ class OursView {
   CQuorvaneView* view_ = nullptr;
 };
 
-void BM_Ours(benchmark::State& state) {
+// everyFrameChanged: the window rows are taken as changed before every
+// frame (as after Qt replaced or moved them), so the frame writes all of
+// them; otherwise they stay bound as they are, like a window whose rows
+// keep what its last paint left, and fills leave out what is already there.
+void runOurs(benchmark::State& state, bool everyFrameChanged) {
   const int w = static_cast<int>(state.range(0));
   const int h = static_cast<int>(state.range(1));
   OursTarget target(w, h);
@@ -144,11 +152,14 @@ void BM_Ours(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    if (everyFrameChanged) target.rebindAsChanged();
     view.get()->OnDraw(target.dc());
     benchmark::ClobberMemory();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void BM_Ours(benchmark::State& state) { runOurs(state, false); }
+void BM_OursFull(benchmark::State& state) { runOurs(state, true); }
 
 // ---- memory floor -----------------------------------------------------------
 
@@ -617,6 +628,17 @@ void printTable(const RecordingReporter& r, bool cpu) {
     }
     if (s.width == 1920 && s.height == 1080 && o >= 0 && f > 0) floorRatio1080 = o / f;
   }
+  std::printf("\nours_full: the same frame with the window rows taken as changed before each one, so all of\n"
+              "them are written (ours leaves out the background its last frame left there):\n");
+  for (const FrameSize& s : kSizes) {
+    const double o = r.seconds("ours_full", s.width, s.height, cpu);
+    const double f = fastestFloor(r, s.width, s.height, cpu).second;
+    const double best = std::min(r.seconds("cairo_warm", s.width, s.height, cpu),
+                                 r.seconds("qpainter_warm", s.width, s.height, cpu));
+    if (o < 0 || f <= 0 || best <= 0) continue;
+    std::printf("  %5dx%-5d %9.1f us  /floor %.2f  /better warm peer %.2f\n", s.width, s.height, o * 1e6, o / f,
+                o / best);
+  }
   std::printf("\nFloor candidates (fill + copy, us):\n");
   for (const FrameSize& s : kSizes) {
     std::printf("  %5dx%-5d", s.width, s.height);
@@ -637,6 +659,7 @@ void printTable(const RecordingReporter& r, bool cpu) {
 void registerAll() {
   using Fn = void (*)(benchmark::State&);
   const std::pair<const char*, Fn> renderers[] = {{"ours", BM_Ours},
+                                                  {"ours_full", BM_OursFull},
                                                   {kFills[0].name, BM_Fill<0>},
                                                   {kFills[1].name, BM_Fill<1>},
                                                   {kFills[2].name, BM_Fill<2>},

@@ -117,23 +117,24 @@ void Bitmap::forgetBound(const RECT& region) {
               boundKnown_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, kMaterialised);
 }
 
-void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
+template <typename Decide>
+void Bitmap::fillTiles(const RECT& r, std::uint32_t* base, std::size_t stride, std::uint32_t pixel, Decide&& decide) {
   const TileSpan span = tilesOf(r);
   for (int ty = span.ty0; ty < span.ty1; ++ty) {
     const RECT band = tileRect(0, ty);
     const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
     const bool fullHeight = top == band.top && bottom == band.bottom;
+    // Columns [runStart, runEnd) still to be written in this band.
     LONG runStart = 0, runEnd = 0;
     auto flush = [&] {
-      if (runStart < runEnd) storeRect(bound_, std::size_t(boundStride_), RECT{runStart, top, runEnd, bottom}, pixel);
+      if (runStart < runEnd) storeRect(base, stride, RECT{runStart, top, runEnd, bottom}, pixel);
       runStart = runEnd = 0;
     };
     for (int tx = span.tx0; tx < span.tx1; ++tx) {
-      std::uint32_t& known = boundKnown_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
-      if (known == pixel) continue;  // already there
       const RECT t = tileRect(tx, ty);
       const LONG left = std::max(r.left, t.left), right = std::min(r.right, t.right);
-      known = fullHeight && left == t.left && right == t.right ? pixel : kMaterialised;
+      const bool covered = fullHeight && left == t.left && right == t.right;
+      if (!decide(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx), covered)) continue;
       if (runEnd != left) {
         flush();
         runStart = left;
@@ -142,6 +143,15 @@ void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
     }
     flush();
   }
+}
+
+void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
+  fillTiles(r, bound_, std::size_t(boundStride_), pixel, [&](std::size_t tile, bool covered) {
+    std::uint32_t& known = boundKnown_[tile];
+    if (known == pixel) return false;  // already there
+    known = covered ? pixel : kMaterialised;
+    return true;
+  });
 }
 
 std::uint32_t* Bitmap::pixels() {
@@ -205,38 +215,18 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   }
   beginOverwrite(r);
   if (stale_) refreshNow();
-  std::uint32_t* base = storage_.get();
-  const TileSpan span = tilesOf(r);
-  for (int ty = span.ty0; ty < span.ty1; ++ty) {
-    const RECT band = tileRect(0, ty);
-    const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
-    const bool fullHeight = top == band.top && bottom == band.bottom;
-    // Columns [runStart, runEnd) still to be written in this band.
-    LONG runStart = 0, runEnd = 0;
-    auto flush = [&] {
-      if (runStart < runEnd) storeRect(base, std::size_t(width_), RECT{runStart, top, runEnd, bottom}, pixel);
-      runStart = runEnd = 0;
-    };
-    for (int tx = span.tx0; tx < span.tx1; ++tx) {
-      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
-      const RECT t = tileRect(tx, ty);
-      const LONG left = std::max(r.left, t.left), right = std::min(r.right, t.right);
-      if (fullHeight && left == t.left && right == t.right) {
-        setTile(tile, pixel);
-        continue;
-      }
-      // Already that colour: the write would change nothing.
-      if (tiles_[tile] == pixel) continue;
-      if (tiles_[tile] != kMaterialised) materialise(tile);
-      if (runEnd != left) {
-        flush();
-        runStart = left;
-      }
-      runEnd = right;
+  fillTiles(r, storage_.get(), std::size_t(width_), pixel, [&](std::size_t tile, bool covered) {
+    if (covered) {
+      setTile(tile, pixel);
+      return false;
     }
-    flush();
-  }
+    // Already that colour: the write would change nothing.
+    if (tiles_[tile] == pixel) return false;
+    if (tiles_[tile] != kMaterialised) materialise(tile);
+    return true;
+  });
 }
+
 void Bitmap::bind(std::uint32_t* memory, int stride, bool unchanged) {
   bound_ = memory;
   boundStride_ = memory ? std::max(stride, width_) : 0;

@@ -144,6 +144,12 @@ class Bitmap final : public GdiObject {
   // Bound memory: writes pixel over r, leaving out the tiles known to hold
   // it already.
   void fillBound(const RECT& r, std::uint32_t pixel);
+  // Writes pixel over r (inside bounds) in memory rows stride apart, band by
+  // band of tiles: decide(tile, covered) says whether a tile's part must be
+  // written (covered: r holds all of it), and neighbouring parts are written
+  // together.
+  template <typename Decide>
+  void fillTiles(const RECT& r, std::uint32_t* base, std::size_t stride, std::uint32_t pixel, Decide&& decide);
   void materialise(std::size_t tile);
   // Materialises the lazy tiles among columns [tx0, tx1) of tile row ty.
   void materialiseRun(int ty, int tx0, int tx1);

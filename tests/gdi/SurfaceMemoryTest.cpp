@@ -266,6 +266,18 @@ TEST(SurfaceMemory, FillsLeaveOutOnlyWhatTheyKnowTheBoundRowsHold) {
   }
 }
 
+TEST(SurfaceMemory, APartlyFilledTileIsNotTakenAsOneColour) {
+  BigBound s;
+  ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, FALSE));
+  s.fillWhite();
+  const RECT part{10, 10, 20, 20};
+  FillRect(s.dc, &part, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const RECT all{0, 0, BigBound::kSide, BigBound::kSide};
+  FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  for (std::uint32_t p : s.rows) ASSERT_EQ(p, 0u);
+  GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
+}
+
 TEST(SurfaceMemory, NothingIsTakenAsKnownInOtherOrChangedRows) {
   BigBound s;
   ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, FALSE));

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::size_t kPixels = std::size_t{3840} * 2160;
 
-void BM_FirstTouch(benchmark::State& state) {
+// Each iteration takes a fresh buffer from a new pool and hands it to use.
+template <typename Use>
+void freshBuffers(benchmark::State& state, Use use) {
   for (auto _ : state) {
     gdi::StoragePool pool;
     gdi::PixelBuffer buffer = pool.take(kPixels);
@@ -23,24 +25,20 @@ void BM_FirstTouch(benchmark::State& state) {
       state.SkipWithError("out of memory");
       break;
     }
-    for (std::size_t i = 0; i < kPixels; i += 4096 / sizeof(std::uint32_t)) buffer[i] = std::uint32_t(i);
+    use(buffer.get());
     benchmark::DoNotOptimize(buffer.get());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPixels * sizeof(std::uint32_t)));
 }
 
+void BM_FirstTouch(benchmark::State& state) {
+  freshBuffers(state, [](std::uint32_t* p) {
+    for (std::size_t i = 0; i < kPixels; i += 4096 / sizeof(std::uint32_t)) p[i] = std::uint32_t(i);
+  });
+}
+
 void BM_Fill(benchmark::State& state) {
-  for (auto _ : state) {
-    gdi::StoragePool pool;
-    gdi::PixelBuffer buffer = pool.take(kPixels);
-    if (!buffer) {
-      state.SkipWithError("out of memory");
-      break;
-    }
-    std::fill_n(buffer.get(), kPixels, 0x00FFFFFFu);
-    benchmark::DoNotOptimize(buffer.get());
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPixels * sizeof(std::uint32_t)));
+  freshBuffers(state, [](std::uint32_t* p) { std::fill_n(p, kPixels, 0x00FFFFFFu); });
 }
 
 }  // namespace

@@ -252,6 +252,7 @@ TEST_F(DocTest, BadFilesToOpenAreReportedAndChangeNothing) {
        }},
       {"name too long", longName, " 파일의 이름이 너무 깁니다.", nullptr},
       {"below a file", good + "/inside", "의 경로가 올바르지 않습니다.", nullptr},
+      {"a file asked for as a folder", good + "/", "의 경로가 올바르지 않습니다.", nullptr},
   };
   Unprivileged guard(dir);
   for (const auto& c : cases) {

@@ -124,8 +124,11 @@ CString absolutePath(const CString& path) {
     if (!ec) p = cwd / p;
   }
   std::string s = p.lexically_normal().string();
-  // "/a/b/" names the folder b; keep no trailing slash except for the root.
+  // One trailing slash stays: "/a/b/" names b only if b is a folder, and
+  // opening it must fail as the system says when b is a file.
+  const bool folderOnly = s.size() > 1 && s.back() == '/';
   while (s.size() > 1 && s.back() == '/') s.pop_back();
+  if (folderOnly && s != "/") s += '/';
   return pathFromNative(s);
 }
 

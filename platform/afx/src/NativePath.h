@@ -19,7 +19,8 @@ CString pathFromNative(const std::string& bytes);
 // The text to show for a path or a name: escaped bytes become U+FFFD.
 CString displayPath(const CString& path);
 // The absolute form of a path, without resolving symbolic links: relative
-// names are taken from the current folder, "." and ".." are folded away.
+// names are taken from the current folder, "." and ".." are folded away; a
+// trailing slash stays (one of them), as it asks for a folder.
 CString absolutePath(const CString& path);
 // The last component of a path.
 CString fileNameOf(const CString& path);

@@ -82,6 +82,8 @@ TEST(RecentFileList, DisplayNamesFitAndShowThemselves) {
       {"/a/" + std::string(60, 'n'), std::string(14, 'n') + "…" + std::string(15, 'n')},
       {"/verylongfoldername-verylongfoldername/x/name", "/…/x/name"},
       {std::string("/srv/bad\xff"), "/srv/bad\uFFFD"},
+      // A tab would start the menu's shortcut column.
+      {"/srv/a\tb\nc\x1b", "/srv/a\\tb\\nc\\x1b"},
   };
   CRecentFileList list(ID_FILE_MRU_FILE1, u"s", u"File%d", 16, 30);
   for (const auto& c : cases) {
@@ -234,6 +236,34 @@ TEST_F(DocTest, EntryWhoseFileIsGoneIsReportedAndLeavesTheList) {
   // An entry past the end does nothing.
   command(ID_FILE_MRU_FILE1 + 3);
   EXPECT_EQ(prompts.boxes.size(), 1u);
+}
+
+// A file named on the command line enters the list when it is opened, not
+// when it is only printed.
+TEST_F(DocTest, AFileOnlyPrintedFromTheCommandLineStaysOutOfTheList) {
+  ASSERT_NE(startNew(), nullptr);
+  const std::string path = dir.file("printed");
+  writeBytes(path, "p");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {{"quorvane", "-p", path}, {}},
+      {{"quorvane", "--print-to", path, "lp"}, {}},
+      {{"quorvane", path}, {path}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    app->m_pRecentFileList->Remove(0);
+    app->WriteProfileString(u"Recent File List", nullptr, nullptr);
+    CCommandLineInfo info;
+    AfxParseCommandLine(info, c.args);
+    testing::internal::CaptureStderr();
+    app->ProcessShellCommand(info);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(entries(*app->m_pRecentFileList), c.listed);
+    EXPECT_EQ(utf8(app->GetProfileString(u"Recent File List", u"File1")), c.listed.empty() ? "" : path);
+  }
 }
 
 }  // namespace

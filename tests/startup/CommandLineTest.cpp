@@ -72,6 +72,7 @@ const ParseCase kParseCases[] = {
     {"Dde", {"--dde"}, CCommandLineInfo::FileDDE, "", nullptr},
     {"UnknownSwitch", {"-x"}, CCommandLineInfo::FileNew, "", "unknown option '-x'"},
     {"UnknownLongSwitch", {"--frobnicate", "/tmp/a"}, CCommandLineInfo::FileNew, "", "unknown option '--frobnicate'"},
+    {"SwitchIsNamedAsTyped", {"-dash.txt"}, CCommandLineInfo::FileNew, "", "unknown option '-dash.txt'"},
     {"TwoNames", {"/tmp/a", "/tmp/b"}, CCommandLineInfo::FileNew, "", "more than one file name: '/tmp/a' and '/tmp/b'"},
     {"EmptyArgument", {""}, CCommandLineInfo::FileNew, "", "empty argument"},
     {"EmptyAfterName", {"/tmp/a", ""}, CCommandLineInfo::FileNew, "", "empty argument"},
@@ -131,8 +132,8 @@ class ShellApp : public CWinApp {
   int newCalls = 0;
   std::vector<std::string> opened;
 
-  CDocument* OpenDocumentFile(LPCTSTR name) override {
-    opened.push_back(CString(name).ToUtf8());
+  CDocument* OpenDocumentFile(LPCTSTR name, BOOL addToMRU) override {
+    opened.push_back(CString(name).ToUtf8() + (addToMRU ? "" : " (not for the recent list)"));
     if (!openSucceeds) return nullptr;
     makeMainWindow();
     return &m_document;
@@ -167,7 +168,7 @@ struct ShellCase {
   bool openSucceeds;
   BOOL result;
   bool mainWindow;
-  std::vector<std::string> opened;  // what OpenDocumentFile was asked for
+  std::vector<std::string> opened;  // what OpenDocumentFile was asked for, and how
   int newCalls;
   const char* message;  // a part of the one stderr line, or "" for silence
   int exitCode;         // what the program's status would be
@@ -210,8 +211,10 @@ const ShellCase kShellCases[] = {
     {"NewWithoutWindowFails", {}, false, true, FALSE, false, {}, 1, "", 0},
     {"OpenFile", {"/tmp/a.qv"}, true, true, TRUE, true, {"/tmp/a.qv"}, 0, "", 0},
     {"OpenFails", {"/tmp/missing"}, true, false, FALSE, false, {"/tmp/missing"}, 0, "", 0},
-    {"PrintEndsStartUp", {"-p", "/tmp/a.qv"}, true, true, FALSE, true, {"/tmp/a.qv"}, 0, "no print command", 0},
-    {"PrintToEndsStartUp", {"--print-to", "/tmp/a.qv", "lp"}, true, true, FALSE, true, {"/tmp/a.qv"}, 0,
+    {"PrintEndsStartUp", {"-p", "/tmp/a.qv"}, true, true, FALSE, true, {"/tmp/a.qv (not for the recent list)"}, 0,
+     "no print command", 0},
+    {"PrintToEndsStartUp", {"--print-to", "/tmp/a.qv", "lp"}, true, true, FALSE, true,
+     {"/tmp/a.qv (not for the recent list)"}, 0,
      "no print command", 0},
     {"RegisterEndsStartUp", {"--register"}, true, true, FALSE, false, {}, 0, "nothing to register", 0},
     {"UnregisterEndsStartUp", {"--unregister"}, true, true, FALSE, false, {}, 0, "nothing to register", 0},

@@ -34,6 +34,8 @@ class CWinApp : public CCmdTarget {
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  // The same; bAddToMRU FALSE keeps the file out of the recent-file list.
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName, BOOL bAddToMRU);
 
   // ---- per-user settings (AppProfile.cpp) ----
   // Settings live in <XDG config>/<registry key>/<application name>.ini,

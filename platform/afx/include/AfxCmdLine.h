@@ -53,6 +53,11 @@ class CCommandLineInfo {
   void ParseParamNotFlag(const TCHAR* pszParam);
   void ParseLast(BOOL bLast);
   void SetError(const CString& reason);
+  // A switch as it was typed ("-dash.txt", "--print"), for the messages;
+  // empty when ParseParam is called by other code.
+  CString SwitchAsTyped(const TCHAR* pszParam) const;
+  CString m_strAsTyped;
+  friend void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& args);
   // How many parameters the current switch still takes (print-to takes a
   // printer, a driver and a port after the file).
   int m_nParamsExpected = 1;

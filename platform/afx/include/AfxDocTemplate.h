@@ -47,6 +47,8 @@ class CDocTemplate : public CCmdTarget {
   // A new document (path null) or the named file opened as a document; null
   // after reporting why not.
   virtual CDocument* OpenDocumentFile(LPCTSTR path, BOOL makeVisible = TRUE) = 0;
+  // The same; addToMRU FALSE keeps an opened file out of the recent-file list.
+  virtual CDocument* OpenDocumentFile(LPCTSTR path, BOOL addToMRU, BOOL makeVisible) = 0;
   // Gives a new document its title: the docName field or "untitled".
   virtual void SetDefaultTitle(CDocument* doc) = 0;
 
@@ -79,6 +81,7 @@ class CSingleDocTemplate : public CDocTemplate {
   CDocument* GetOnlyDocument() const { return m_pOnlyDoc; }
 
   CDocument* OpenDocumentFile(LPCTSTR path, BOOL makeVisible = TRUE) override;
+  CDocument* OpenDocumentFile(LPCTSTR path, BOOL addToMRU, BOOL makeVisible) override;
   void SetDefaultTitle(CDocument* doc) override;
 
  protected:
@@ -99,7 +102,7 @@ class CDocManager : public CObject {
   virtual void OnFileNew();
   virtual void OnFileOpen();
   // The file made absolute and opened through the first template.
-  virtual CDocument* OpenDocumentFile(LPCTSTR path);
+  virtual CDocument* OpenDocumentFile(LPCTSTR path, BOOL addToMRU = TRUE);
 
   // The open or save dialog: title from string `titleId`, the filter of the
   // template (if it has one) and the all-files filter, `fileName` proposed

@@ -15,8 +15,10 @@ void CWinApp::OnFileOpen() {
   if (m_pDocManager) m_pDocManager->OnFileOpen();
 }
 
-CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
-  return m_pDocManager ? m_pDocManager->OpenDocumentFile(lpszFileName) : nullptr;
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) { return OpenDocumentFile(lpszFileName, TRUE); }
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName, BOOL bAddToMRU) {
+  return m_pDocManager ? m_pDocManager->OpenDocumentFile(lpszFileName, bAddToMRU) : nullptr;
 }
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {

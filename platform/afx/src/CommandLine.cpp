@@ -67,11 +67,6 @@ std::string shownBytes(std::string_view s) {
 
 CString quoted(const CString& s) { return CString(u"'") + s + u"'"; }
 
-CString switchName(const TCHAR* name) {
-  const CString n(name);
-  return (n.GetLength() == 1 ? CString(u"-") : CString(u"--")) + n;
-}
-
 bool is(const TCHAR* a, std::u16string_view b) { return a && std::u16string_view(a) == b; }
 
 void report(const CString& text) { std::fprintf(stderr, "quorvane: %s\n", text.ToUtf8().c_str()); }
@@ -86,6 +81,12 @@ void CCommandLineInfo::ParseParam(const TCHAR* pszParam, BOOL bFlag, BOOL bLast)
   else
     ParseParamNotFlag(pszParam);
   ParseLast(bLast);
+}
+
+CString CCommandLineInfo::SwitchAsTyped(const TCHAR* pszParam) const {
+  if (!m_strAsTyped.IsEmpty()) return m_strAsTyped;
+  const CString n(pszParam);
+  return (n.GetLength() == 1 ? CString(u"-") : CString(u"--")) + n;
 }
 
 void CCommandLineInfo::SetError(const CString& reason) {
@@ -107,11 +108,11 @@ void CCommandLineInfo::ParseParamFlag(const TCHAR* pszParam) {
   } else if (is(pszParam, u"unregister") || is(pszParam, u"unregserver")) {
     command = AppUnregister;
   } else {
-    SetError(CString(u"unknown option ") + quoted(switchName(pszParam)) + u" (see --help)");
+    SetError(CString(u"unknown option ") + quoted(SwitchAsTyped(pszParam)) + u" (see --help)");
     return;
   }
   if (m_nShellCommand != FileNew && m_nShellCommand != command) {
-    SetError(CString(u"option ") + quoted(switchName(pszParam)) + u" cannot be combined with another one");
+    SetError(CString(u"option ") + quoted(SwitchAsTyped(pszParam)) + u" cannot be combined with another one");
     return;
   }
   m_nShellCommand = command;
@@ -183,7 +184,9 @@ void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::stri
     if (switches && a.size() > 1 && a[0] == '-') {
       const std::size_t dashes = a.size() > 2 && a[1] == '-' ? 2 : 1;
       const CString name = CString::FromUtf8(a.substr(dashes));
+      rCmdInfo.m_strAsTyped = CString::FromUtf8(a);
       rCmdInfo.ParseParam(name, TRUE, bLast);
+      rCmdInfo.m_strAsTyped.Empty();
     } else {
       const CString param = CString::FromUtf8(a);
       rCmdInfo.ParseParam(param, FALSE, bLast);
@@ -277,8 +280,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
       break;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
-      // Printing opens the document, prints it and ends start-up.
-      if (OpenDocumentFile(rCmdInfo.m_strFileName) && m_pMainWnd) {
+      // Printing opens the document, prints it and ends start-up; a file
+      // only printed is not one the recent-file list should offer.
+      if (OpenDocumentFile(rCmdInfo.m_strFileName, FALSE) && m_pMainWnd) {
         AFX_CMDHANDLERINFO info;
         if (m_pMainWnd->OnCmdMsg(kIdFilePrintDirect, CN_COMMAND, nullptr, &info))
           m_pMainWnd->SendMessage(WM_COMMAND, kIdFilePrintDirect);

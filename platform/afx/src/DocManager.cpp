@@ -43,14 +43,14 @@ void CDocManager::OnFileOpen() {
     OpenDocumentFile(name);
 }
 
-CDocument* CDocManager::OpenDocumentFile(LPCTSTR path) {
+CDocument* CDocManager::OpenDocumentFile(LPCTSTR path, BOOL addToMRU) {
   if (m_templates.empty()) return nullptr;
   const CString full = afx_detail::absolutePath(CString(path));
   if (full.IsEmpty()) {
     AfxMessageBox(AFX_IDP_INVALID_FILENAME);
     return nullptr;
   }
-  return m_templates.front()->OpenDocumentFile(full);
+  return m_templates.front()->OpenDocumentFile(full, addToMRU, TRUE);
 }
 
 BOOL CDocManager::DoPromptFileName(CString& fileName, UINT titleId, DWORD, BOOL openFileDialog, CDocTemplate* tmpl) {

@@ -122,6 +122,10 @@ CFrameWnd* frameOf(CDocument* doc) {
 }  // namespace
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible) {
+  return OpenDocumentFile(path, TRUE, makeVisible);
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL addToMRU, BOOL makeVisible) {
   CDocument* doc = m_pOnlyDoc;
   bool createdDoc = false;
   if (doc) {
@@ -168,7 +172,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR path, BOOL makeVisible) 
       discard();
       return nullptr;
     }
-    doc->SetPathName(path);
+    doc->SetPathName(path, addToMRU);
   }
 
   CWinApp* app = AfxGetApp();

@@ -1,4 +1,5 @@
 // The command line: parsing into CCommandLineInfo, and carrying it out.
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -6,6 +7,7 @@
 #include "AfxRes.h"
 #include "resources.h"
 #include "restemplates.h"
+#include "systemerror.h"
 #include "winuser.h"
 
 namespace {
@@ -243,7 +245,8 @@ int AfxHandleInfoSwitches(const std::vector<std::string>& args) {
       continue;
     const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
     if (!written) {
-      std::perror("quorvane: cannot write to standard output");
+      const int error = errno;
+      std::fprintf(stderr, "quorvane: cannot write to standard output: %s\n", QvSystemErrorText(error).c_str());
       return 1;
     }
     return 0;

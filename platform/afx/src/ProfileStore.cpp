@@ -14,11 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "systemerror.h"
+
 namespace afx_detail {
 
 namespace {
 
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString errnoText(int err) { return QString::fromStdString(QvSystemErrorText(err)); }
 
 QString absoluteEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -133,7 +135,8 @@ bool ProfileStore::save() {
   // the old one in a single rename.
   QTemporaryFile temp(m_path + QStringLiteral(".XXXXXX"));
   if (!temp.open()) {
-    reportOnce(m_writeReported, QStringLiteral("cannot save settings to %1: %2").arg(m_path, temp.errorString()));
+    // Qt's own error text would be in the user's language.
+    reportOnce(m_writeReported, QStringLiteral("cannot save settings to %1: %2").arg(m_path, errnoText(errno)));
     return false;
   }
   temp.close();

@@ -1,5 +1,7 @@
 #include "DisplayCheck.h"
 
+#include "systemerror.h"
+
 #include <QLibraryInfo>
 #include <X11/Xlib.h>
 #include <sys/socket.h>
@@ -34,11 +36,11 @@ std::string connectWayland(const std::string& path) {
   if (path.size() >= sizeof address.sun_path) return "socket path too long: " + path;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::string("no socket: ") + std::strerror(errno);
+  if (fd < 0) return "no socket: " + QvSystemErrorText(errno);
   const int result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   const int error = errno;
   close(fd);
-  if (result != 0) return "no compositor at " + path + " (" + std::strerror(error) + ")";
+  if (result != 0) return "no compositor at " + path + " (" + QvSystemErrorText(error) + ")";
   return {};
 }
 

@@ -4,7 +4,9 @@
 # with no compositor behind it (or a plain file in its place), an unknown
 # platform named by QT_QPA_PLATFORM or -platform, an X display given with
 # -display that does not answer. Where the environment names both X11 and
-# Wayland and one of them works, the program starts on that one.
+# Wayland and one of them works, the program starts on that one. An
+# open-file limit too low to run with fails the same way; a low soft limit
+# below a higher hard one does not stop it.
 set -u
 program=$1
 source "$(dirname "$0")/session.sh"
@@ -20,6 +22,15 @@ python3 -c "import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.ar
 echo "not a socket" >"$runtime/wayland-file"
 
 failures=0
+# Runs the command under the open-file limit in $limit, if any ("-n 16").
+launch() {
+  if [ -n "${limit:-}" ]; then
+    # shellcheck disable=SC2086
+    (ulimit $limit && exec "$@")
+  else
+    "$@"
+  fi
+}
 # fails_cleanly <name> <env assignments...> -- <arguments...>
 fails_cleanly() {
   local name=$1
@@ -27,7 +38,7 @@ fails_cleanly() {
   local vars=()
   while [ "$1" != "--" ]; do vars+=("$1"); shift; done
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
+  launch env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
     "${vars[@]}" timeout 20 "$program" "$@" >/dev/null 2>"$work/err"
   local code=$? lines
   lines=$(grep -c . "$work/err")
@@ -41,7 +52,7 @@ fails_cleanly() {
 starts() {
   local name=$1
   shift
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
+  launch env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
     "$@" timeout 4 "$program" >/dev/null 2>"$work/err"
   local code=$?
   echo "$name: exit code $code (124: still running when stopped); stderr: $(head -c 400 "$work/err" | tr '\n' '|')"
@@ -58,7 +69,9 @@ fails_cleanly "QT_QPA_PLATFORM=bogus" DISPLAY="$live" QT_QPA_PLATFORM=bogus --
 fails_cleanly "-platform bogus" DISPLAY="$live" -- -platform bogus
 fails_cleanly "-display :1234" DISPLAY="$live" -- -display :1234
 fails_cleanly "QT_QPA_PLATFORM=wayland with a dead socket" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead QT_QPA_PLATFORM=wayland --
+limit="-n 16" fails_cleanly "open-file limit of 16" DISPLAY="$live" --
 starts "X11 beside a dead Wayland socket" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead
+limit="-S -n 16" starts "soft open-file limit of 16 under a higher hard one" DISPLAY="$live"
 starts "X11 beside a dead Wayland socket in a Wayland session" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead XDG_SESSION_TYPE=wayland
 starts "QT_QPA_PLATFORM=wayland;xcb with a dead socket" DISPLAY="$live" WAYLAND_DISPLAY=wayland-dead "QT_QPA_PLATFORM=wayland;xcb"
 

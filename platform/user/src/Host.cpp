@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DisplayCheck.h"
+#include "OpenFileLimit.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -92,6 +93,10 @@ class IdleWatcher : public QObject {
 BOOL QvInitializeHost(int& argc, char** argv) {
   Host& h = host();
   if (h.app) return TRUE;
+  if (const std::string why = user::raiseOpenFileLimit(); !why.empty()) {
+    std::fprintf(stderr, "quorvane: %s\n", why.c_str());
+    return FALSE;
+  }
   // Qt keeps references to argc and argv for the application's lifetime.
   h.args.assign(argv, argv + argc);
   const user::DisplayChoice display = user::chooseDisplay(h.args, user::systemProbes());

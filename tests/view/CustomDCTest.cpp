@@ -22,6 +22,7 @@ TEST(CustomDC, DrawsOffScreenAndCopiesOnceAtTheEnd) {
   TestSurface target(64, 48);
   target.fill(kRed);
   const auto before = liveObjects();
+  const long transfers = ::GdiBlockTransferCount();
   {
     CCustomDC dc(&target.dc());
     EXPECT_NE(dc.m_hDC, target.dc().m_hDC);
@@ -38,7 +39,10 @@ TEST(CustomDC, DrawsOffScreenAndCopiesOnceAtTheEnd) {
     EXPECT_EQ(target.pixel(40, 40), kRed);
     EXPECT_EQ(::GdiLiveObjectCount(OBJ_MEMDC), before[1] + 1);
     EXPECT_EQ(::GdiLiveObjectCount(OBJ_BITMAP), before[2] + 1);
+    EXPECT_EQ(::GdiBlockTransferCount(), transfers);
   }
+  // One transfer: a second identical copy would leave the same pixels.
+  EXPECT_EQ(::GdiBlockTransferCount(), transfers + 1);
   EXPECT_EQ(target.pixel(3, 5), kBlack);
   EXPECT_EQ(target.pixel(20, 5), kWhite);  // the end point is not drawn
   EXPECT_EQ(target.pixel(40, 40), kWhite);

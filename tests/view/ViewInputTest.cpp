@@ -73,11 +73,14 @@ TEST_F(ViewWindowTest, SpokeTicksTurnAFullCircleInFifteenSteps) {
 }
 
 TEST_F(ViewWindowTest, ASecondGReplacesTheTimersAndKeepsTheValues) {
+  const int running = ::QvRunningTimerCount();
   type(u'g');
   tick(IDT_SPOKES);
   tick(IDT_STRIPES);
   type(u'g');
   EXPECT_EQ(::QvTimerCount(m_hwnd), 2);
+  // Replaced, not joined by a second pair still ticking.
+  EXPECT_EQ(::QvRunningTimerCount(), running + 2);
   EXPECT_EQ(m_view->m_nSpokeAngle, 24);
   EXPECT_EQ(m_view->m_nStripeShift, 25);
 }

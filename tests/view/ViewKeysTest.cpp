@@ -112,6 +112,7 @@ TEST_F(ViewKeysTest, CharactersAndTicksGoOnToTheDefaultProcessingAfterTheirWork)
 }
 
 TEST_F(ViewKeysTest, ASecondGStartsBothPeriodsAgain) {
+  const int running = ::QvRunningTimerCount();
   ::SendMessageW(m_hwnd, WM_CHAR, u'g', 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(80));
   UINT stripesLeft = 0;
@@ -124,6 +125,7 @@ TEST_F(ViewKeysTest, ASecondGStartsBothPeriodsAgain) {
   EXPECT_GE(stripesLeft, 150u - 15u);
   EXPECT_GE(spokesLeft, 10u - 5u);
   EXPECT_EQ(::QvTimerCount(m_hwnd), 2);
+  EXPECT_EQ(::QvRunningTimerCount(), running + 2) << "the first pair was stopped";
 }
 
 TEST_F(ViewKeysTest, TimersStopWhenTheWindowIsDestroyed) {

@@ -88,7 +88,10 @@ TEST_F(SceneTest, StripesStandFiftyUnitsApartAndShiftBy25) {
       // Where the other shift puts its stripes there is nothing.
       const int other = 25 - shift;
       EXPECT_EQ(at(550 + other, y), kWhite) << shift;
-      EXPECT_EQ(at(1175 - shift, y), kWhite) << "no stripe beyond the fourteenth, shift " << shift;
+      EXPECT_EQ(at(1175 - shift, y), kWhite) << "where the other shift has its last stripe, shift " << shift;
+      // A fifteenth stripe would stand at 1200 + shift: in the outline at
+      // shift 0, outside the band at 25.
+      if (shift == 25) EXPECT_EQ(at(1225, y), kWhite) << "no stripe beyond the fourteenth";
     }
   }
 }

@@ -238,6 +238,9 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
 // Live objects of one kind (OBJ_DC counts window contexts, OBJ_MEMDC memory
 // contexts); stock objects are not counted.
 int GdiLiveObjectCount(DWORD objType);
+// Block transfers (BitBlt and StretchBlt onto a valid context) made so far,
+// so that tests can see how many copies a paint makes.
+long GdiBlockTransferCount();
 
 // A window's surface: a 32-bit bitmap that only GdiDeleteSurface deletes
 // (DeleteObject refuses it) and that cannot be selected into a memory

@@ -160,7 +160,11 @@ void stretchBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const 
 
 bool isSupportedRop(DWORD rop) { return rop == SRCCOPY || rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS; }
 
+long g_transfers = 0;
+
 }  // namespace
+
+long GdiBlockTransferCount() { return g_transfers; }
 
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int wSrc, int hSrc,
                 DWORD rop) {
@@ -168,6 +172,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
   if (!d || !isSupportedRop(rop)) return FALSE;
   DeviceContext* s = rop == SRCCOPY ? findDC(src) : nullptr;
   if (rop == SRCCOPY && !s) return FALSE;
+  ++g_transfers;
   if (width == 0 || height == 0) return TRUE;
   const RECT dr = d->state.mapping.toDevice(x, y, std::int64_t(x) + width, std::int64_t(y) + height);
   if (isEmpty(dr)) return TRUE;

@@ -2,6 +2,8 @@
 // whether its menu item and button are enabled; the recent-file entries
 // filling the place-holder's place; the menu bar rebuilt only on change.
 #include "FrameFixture.h"
+#include "app/MainFrame.h"
+#include "view/QuorvaneView.h"
 
 namespace {
 
@@ -125,6 +127,49 @@ TEST_F(CommandTableTest, APopUpIsRebuiltOnlyWhenItsMenuChanged) {
   EXPECT_EQ(OpenPopup(2)->actions(), first);  // nothing changed: the same actions
   m_pFrame->ShowControlBar(ToolBar(), FALSE, FALSE);
   EXPECT_NE(OpenPopup(2)->actions(), first);  // a check mark went: rebuilt
+}
+
+// Commands that several targets take: the first on the route (view, its
+// document, the frame, the application) gets each.
+constexpr UINT kForAll = CFrameTestApp::kSharedFirst;         // view, document, frame, application
+constexpr UINT kForDocument = CFrameTestApp::kSharedFirst + 1;  // document, frame, application
+constexpr UINT kForFrame = CFrameTestApp::kSharedFirst + 2;     // frame, application
+
+class CSharingView : public CQuorvaneView {
+  DECLARE_DYNCREATE(CSharingView)
+  afx_msg void OnShared(UINT) {}
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CSharingView, CQuorvaneView)
+BEGIN_MESSAGE_MAP(CSharingView, CQuorvaneView)
+  ON_COMMAND_RANGE(kForAll, kForAll, &CSharingView::OnShared)
+END_MESSAGE_MAP()
+
+class CSharingDocument : public CTestDocument {
+  afx_msg void OnShared(UINT) {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSharingDocument, CTestDocument)
+  ON_COMMAND_RANGE(kForAll, kForDocument, &CSharingDocument::OnShared)
+END_MESSAGE_MAP()
+
+class CSharingFrame : public CMainFrame {
+  DECLARE_DYNCREATE(CSharingFrame)
+  afx_msg void OnShared(UINT) {}
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CSharingFrame, CMainFrame)
+BEGIN_MESSAGE_MAP(CSharingFrame, CMainFrame)
+  ON_COMMAND_RANGE(kForAll, kForFrame, &CSharingFrame::OnShared)
+END_MESSAGE_MAP()
+
+TEST_F(CommandTableTest, ACommandSeveralTargetsTakeGoesToTheFirstOnTheRoute) {
+  m_doc = std::make_unique<CSharingDocument>();
+  ASSERT_TRUE(CreateFrame(RUNTIME_CLASS(CSharingFrame), RUNTIME_CLASS(CSharingView)));
+  EXPECT_EQ(handlerOf(m_pFrame, m_doc.get(), kForAll), Handler::View);
+  EXPECT_EQ(handlerOf(m_pFrame, m_doc.get(), kForDocument), Handler::Document);
+  EXPECT_EQ(handlerOf(m_pFrame, m_doc.get(), kForFrame), Handler::Frame);
+  EXPECT_EQ(handlerOf(m_pFrame, m_doc.get(), kForFrame + 1), Handler::Application);
 }
 
 }  // namespace

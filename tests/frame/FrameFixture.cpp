@@ -27,6 +27,7 @@ BEGIN_MESSAGE_MAP(CFrameTestApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CFrameTestApp::OnAppAbout)
   ON_COMMAND(ID_APP_EXIT, &CFrameTestApp::OnAppExit)
   ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CFrameTestApp::OnOpenRecentFile)
+  ON_COMMAND_RANGE(CFrameTestApp::kSharedFirst, CFrameTestApp::kSharedLast, &CFrameTestApp::OnShared)
   ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CFrameTestApp::OnUpdateRecentFileMenu)
   ON_UPDATE_COMMAND_UI(CFrameTestApp::kVanishingCommand, &CFrameTestApp::OnUpdateVanishing)
 END_MESSAGE_MAP()
@@ -124,12 +125,12 @@ void FrameTest::TearDown() {
   QvSetLockStateSource(nullptr);
 }
 
-bool FrameTest::CreateFrame(const CRuntimeClass* frameClass) {
+bool FrameTest::CreateFrame(const CRuntimeClass* frameClass, const CRuntimeClass* viewClass) {
   auto* frame = static_cast<CFrameWnd*>((frameClass ? frameClass : RUNTIME_CLASS(CMainFrame))->CreateObject());
   if (!frame) return false;
   CCreateContext context;
   context.m_pCurrentDoc = m_doc.get();
-  context.m_pNewViewClass = RUNTIME_CLASS(CQuorvaneView);
+  context.m_pNewViewClass = viewClass ? viewClass : RUNTIME_CLASS(CQuorvaneView);
   if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return false;
   m_pFrame = frame;
   m_hFrame = frame->GetSafeHwnd();

@@ -45,6 +45,10 @@ class CFrameTestApp : public CWinApp {
   afx_msg void OnAppAbout() { CommandLog().push_back(ID_APP_ABOUT); }
   afx_msg void OnAppExit() { CommandLog().push_back(ID_APP_EXIT); }
   afx_msg void OnOpenRecentFile(UINT nID) { CommandLog().push_back(nID); }
+  // Commands that tests give to other targets on the route as well.
+  static constexpr UINT kSharedFirst = 1300;
+  static constexpr UINT kSharedLast = 1309;
+  afx_msg void OnShared(UINT nID) { CommandLog().push_back(nID); }
   afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
   // An item that takes itself out of its menu when asked for its state.
   static constexpr UINT kVanishingCommand = 1234;
@@ -79,7 +83,7 @@ class FrameTest : public testing::Test {
   // Creates the program's frame over m_doc as start-up will: LoadFrame(128)
   // from a creation context, then the initial update. FALSE if LoadFrame
   // failed.
-  bool CreateFrame(const CRuntimeClass* frameClass = nullptr);
+  bool CreateFrame(const CRuntimeClass* frameClass = nullptr, const CRuntimeClass* viewClass = nullptr);
 
   QMainWindow* Host() const { return QvFrameHost(m_hFrame); }
   QDockWidget* ToolDock() const { return Host()->findChild<QDockWidget*>(); }

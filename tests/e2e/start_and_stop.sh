@@ -2,7 +2,10 @@
 # The real program's start and end: --help and --version answer on stdout
 # without any display; SIGTERM, SIGINT and SIGHUP close the running program
 # with status 0; a command line it cannot carry out shows no window and
-# exits non-zero with one line on stderr.
+# exits non-zero with one line on stderr. A file named on the command line
+# opens as the document; one asked for as a folder ("file/") is refused in a
+# message box and no main window shows; a file only printed stays out of the
+# recent-file list.
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/session.sh"
@@ -41,7 +44,7 @@ for sig in TERM INT HUP; do
   "$program" >"$work/program.log" 2>&1 &
   pid=$!
   pids+=($pid)
-  win=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name 'Quorvane' | head -n1)
+  win=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name 'Quorvane' | head -n1)
   [ -n "$win" ] || fail "SIG$sig: no window"
   kill -s "$sig" "$pid"
   status=0
@@ -49,5 +52,49 @@ for sig in TERM INT HUP; do
   wait "$pid" || status=$?
   [ "$status" = 0 ] || fail "SIG$sig: exit status $status, expected 0: $(cat "$work/program.log")"
 done
+
+# ---- a file on the command line ---------------------------------------------------
+named="$work/named file.txt"
+echo "some text" >"$named"
+settings="$XDG_CONFIG_HOME/로컬 응용 프로그램 마법사에서 생성된 응용 프로그램/Quorvane.ini"
+# Waits for the program to end; its status goes to $status.
+ended() {
+  timeout 10 tail --pid="$1" -f /dev/null || fail "$2: still running after 10 s"
+  status=0
+  wait "$1" || status=$?
+}
+
+"$program" "$named" >"$work/program.log" 2>&1 &
+pid=$!
+pids+=($pid)
+win=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name ' - Quorvane$' | head -n1) || true
+[ -n "$win" ] || fail "a file argument: no main window"
+[ "$(xdotool getwindowname "$win")" = "named file.txt - Quorvane" ] ||
+  fail "a file argument: the caption is '$(xdotool getwindowname "$win")'"
+kill -s TERM "$pid"
+ended "$pid" "a file argument"
+grep -qxF "File1=$named" "$settings" || fail "the opened file is not the first recent entry: $(cat "$settings")"
+
+"$program" "$named/" >"$work/program.log" 2>&1 &
+pid=$!
+pids+=($pid)
+box=$(timeout 15 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Quorvane$' | head -n1) || true
+[ -n "$box" ] || fail "a file asked for as a folder: no message box"
+[ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name ' - Quorvane$')" ] ||
+  fail "a file asked for as a folder: the main window shows"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+ended "$pid" "a file asked for as a folder"
+[ "$status" != 0 ] || fail "a file asked for as a folder: exit status 0"
+
+printed="$work/printed.txt"
+echo "to print" >"$printed"
+"$program" -p "$printed" >"$work/program.log" 2>&1 &
+pid=$!
+pids+=($pid)
+ended "$pid" "--print"
+[ "$status" != 0 ] || fail "--print: exit status 0"
+grep -qF "$printed" "$settings" && fail "the printed file entered the recent-file list: $(cat "$settings")"
+grep -qxF "File1=$named" "$settings" || fail "--print changed the recent-file list: $(cat "$settings")"
 
 echo "PASS"

@@ -79,8 +79,9 @@ for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; 
 kill -0 "$program_pid" 2>/dev/null && fail "File > Exit did not end the program"
 wait "$program_pid" || fail "the program exited with status $?"
 
-settings=$(find "$HOME/.config" -name 'Quorvane.ini' | head -n1)
-[ -n "$settings" ] || fail "no settings file under $HOME/.config"
+# In the folder named by the settings key, and nowhere else.
+settings="$HOME/.config/로컬 응용 프로그램 마법사에서 생성된 응용 프로그램/Quorvane.ini"
+[ -f "$settings" ] || fail "no settings file at $settings: $(find "$HOME/.config" -name '*.ini')"
 grep -q "^File1=$fresh\$" "$settings" || fail "File1 is not the saved file: $(cat "$settings")"
 grep -q "^File2=$data\$" "$settings" || fail "File2 is not the opened file: $(cat "$settings")"
 

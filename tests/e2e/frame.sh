@@ -55,8 +55,16 @@ read -r ox0 oy0 <<<"$(settled_origin docked)"
 [ "$ox0" -le 3 ] && [ "$oy0" -gt 40 ] || fail "view at ($ox0,$oy0) with the toolbar docked at the top"
 
 # Caps Lock: the indicator panes at the right end of the status bar change
-# with the key and return to what they were.
+# with the key and return to what they were; what changes is the first of
+# them, left of what Num Lock changes.
 panes="220x18+$((wx + ww - 240))+$((wy + wh - 20))"
+# The columns (first last) inside the panes where two captures differ.
+changed_columns() {
+  convert "$work/$1.png" -crop "$panes" +repage "$work/crop_a.png"
+  convert "$work/$2.png" -crop "$panes" +repage "$work/crop_b.png"
+  convert "$work/crop_a.png" "$work/crop_b.png" -compose difference -composite -threshold 0 -trim \
+    -format '%X %w' info: | sed 's/+//g' | awk '{ print $1, $1 + $2 - 1 }'
+}
 xdotool windowfocus --sync "$win"
 sleep 0.3
 shot focused
@@ -68,6 +76,15 @@ xdotool key Caps_Lock
 sleep 0.5
 shot caps_off
 crop_differs focused caps_off "$panes" && fail "the indicator panes did not return after Caps Lock"
+xdotool key Num_Lock
+sleep 0.5
+shot num_toggled
+xdotool key Num_Lock
+crop_differs focused num_toggled "$panes" || fail "the indicator panes did not change with Num Lock"
+read -r caps_first caps_last <<<"$(changed_columns focused caps_on)"
+read -r num_first num_last <<<"$(changed_columns focused num_toggled)"
+[ "$caps_last" -lt "$num_first" ] ||
+  fail "Caps Lock changed columns $caps_first-$caps_last of the panes, not left of Num Lock's $num_first-$num_last"
 
 # The gripper is the toolbar's leading end, just above the view.
 drag() {  # x1 y1 x2 y2, screen coordinates, in small steps

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The real program on Wayland: under a headless weston compositor it starts
-# on Qt's wayland platform, shows its window and keeps running.
+# on Qt's wayland platform, shows its window and keeps running. That
+# compositor offers no input seat: the platform's file dialog opens and
+# closes there without crashing.
 set -euo pipefail
 program=$1
+dialog_probe=${2:-}
 source "$(dirname "$0")/session.sh"
 
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -30,5 +33,14 @@ if grep -qiE "abandoned|could not connect|failed to create" "$work/program.log";
   echo "FAIL: the program reported a problem on Wayland"
   cat "$work/program.log"
   exit 1
+fi
+if [ -n "$dialog_probe" ]; then
+  status=0
+  timeout 20 "$dialog_probe" >"$work/probe.log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL: the file dialog on a compositor without a seat: status $status"
+    cat "$work/probe.log"
+    exit 1
+  fi
 fi
 echo PASS

@@ -13,6 +13,7 @@
 
 #include "DisplayCheck.h"
 #include "OpenFileLimit.h"
+#include "WaylandSeat.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -105,6 +106,12 @@ BOOL QvInitializeHost(int& argc, char** argv) {
     return FALSE;
   }
   setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
+  // Without a seat, Qt's plain compose input stands in for its Wayland text
+  // input, which would crash on the missing seat. An input method the user
+  // chose stays.
+  const char* im = std::getenv("QT_IM_MODULE");
+  if (display.platform.rfind("wayland", 0) == 0 && (!im || !*im) && !user::waylandCompositorOffersSeat())
+    setenv("QT_IM_MODULE", "compose", 1);
   for (auto& a : h.args) h.argv.push_back(a.data());
   h.argv.push_back(nullptr);
   h.argc = static_cast<int>(h.args.size());

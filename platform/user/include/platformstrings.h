@@ -54,6 +54,9 @@
 #define QV_IDP_FILE_NAME_TOO_LONG 61841
 // The recent-file list's place-holder text, when the menu does not give it.
 #define QV_IDS_RECENT_FILE 61842
+// Shown in a save dialog under a name the folder cannot hold (%1: the most
+// bytes a name may have there, %2: the name's bytes).
+#define QV_IDS_NAME_TOO_LONG 61843
 
 // ---- archive errors (%1: the file's name) -------------------------------------------
 #define AFX_IDP_ARCH_NONE 61856

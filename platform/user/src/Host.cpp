@@ -89,14 +89,17 @@ class IdleWatcher : public QObject {
 
 }  // namespace
 
-BOOL QvInitializeHost(int& argc, char** argv) {
+BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
   Host& h = host();
   if (h.app) return TRUE;
   // Qt keeps references to argc and argv for the application's lifetime.
   h.args.assign(argv, argv + argc);
   const user::DisplayChoice display = user::chooseDisplay(h.args, user::systemProbes());
   if (!display.usable) {
-    std::fprintf(stderr, "quorvane: %s\n", display.failure.c_str());
+    if (failure)
+      *failure = display.failure;
+    else
+      std::fprintf(stderr, "quorvane: %s\n", display.failure.c_str());
     return FALSE;
   }
   setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DisplayCheck.h"
+#include "HangulFont.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -111,6 +112,7 @@ BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
   qInstallMessageHandler(previous);
   for (const std::string& message : heldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
   heldMessages().clear();
+  user::reportMissingHangulFont();
 
   // Qt's own dialog buttons in Korean.
   h.translator = std::make_unique<QTranslator>();

@@ -722,16 +722,31 @@ def main(argv):
     ap.add_argument('--out', default=RES_DIR, help='directory for the resource files')
     ap.add_argument('--icons', help='directory for the drawn desktop icons (default desktop/icons)')
     ap.add_argument('--preview', help='directory for enlarged PNG views')
+    ap.add_argument('--check-icons', action='store_true',
+                    help='only compare the drawn desktop icons with what the art draws now; exit 1 if they differ')
     args = ap.parse_args(argv)
+
+    def draw(size, scheme=None):
+        return render_cubes_small(size, scheme) if size <= 24 else render_cubes(size, scheme)
+
+    icon_dir = args.icons or os.path.join(os.path.dirname(RES_DIR), 'desktop', 'icons')
+    desktop_icons = lambda: [('%d.png' % size, png_bytes(draw(size))) for size in DESKTOP_ONLY_SIZES] + \
+        [('scalable.svg', cubes_svg().encode())]
+    if args.check_icons:
+        stale = []
+        for name, data in desktop_icons():
+            path = os.path.join(icon_dir, name)
+            if not os.path.exists(path) or open(path, 'rb').read() != data:
+                stale.append(path)
+        for path in stale:
+            print('%s differs from what res/art/make_art.py draws: run it again' % path)
+        return 1 if stale else 0
 
     pal16 = [rgb(c) for c in VGA16]
     pal256 = palette256()
 
     strip = toolbar_rows()
     write_bmp(os.path.join(args.out, 'Toolbar.bmp'), strip, pal16)
-
-    def draw(size, scheme=None):
-        return render_cubes_small(size, scheme) if size <= 24 else render_cubes(size, scheme)
 
     cubes = {size: draw(size) for size in (16, 24, 32, 48, 256)}
     cubes16 = {size: draw(size, CUBES_16) for size in (16, 24, 32, 48)}
@@ -754,13 +769,10 @@ def main(argv):
 
     # The desktop theme's sizes that the icon group has no image for, drawn
     # for their own pixel grid rather than scaled from a neighbour.
-    icon_dir = args.icons or os.path.join(os.path.dirname(RES_DIR), 'desktop', 'icons')
     os.makedirs(icon_dir, exist_ok=True)
-    for size in DESKTOP_ONLY_SIZES:
-        with open(os.path.join(icon_dir, '%d.png' % size), 'wb') as f:
-            f.write(png_bytes(draw(size)))
-    with open(os.path.join(icon_dir, 'scalable.svg'), 'w') as f:
-        f.write(cubes_svg())
+    for name, data in desktop_icons():
+        with open(os.path.join(icon_dir, name), 'wb') as f:
+            f.write(data)
 
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)

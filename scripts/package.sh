@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the Debian package build-package/quorvane_<version>_<arch>.deb:
+# a release build with Debian's standard compiler flags (dpkg-buildflags:
+# hardening, fortified functions), packed by CPack. Install it with
+#   sudo apt-get install ./build-package/quorvane_1.0.0.1_amd64.deb
+# JOBS sets the number of parallel compile jobs (all cores by default).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+eval "$(dpkg-buildflags --export=sh)"
+# CMake takes no CPPFLAGS of its own: the preprocessor flags go with the compiler's.
+export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF
+cmake --build build-package -j"${JOBS:-$(nproc)}"
+(cd build-package && cpack -G DEB)
+ls build-package/*.deb

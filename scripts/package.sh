@@ -7,10 +7,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-eval "$(dpkg-buildflags --export=sh)"
-# CMake takes no CPPFLAGS of its own: the preprocessor flags go with the compiler's.
-export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF
+# All of Debian's hardening, immediate binding included.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# Given on the command line so that a second run takes them too; CMake has no
+# CPPFLAGS of its own, so the preprocessor flags go with the compiler's.
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BUILD_TESTS=OFF \
+  -DCMAKE_C_FLAGS="$CPPFLAGS $CFLAGS" -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS"
 cmake --build build-package -j"${JOBS:-$(nproc)}"
 (cd build-package && cpack -G DEB)
 ls build-package/*.deb

@@ -3,18 +3,19 @@
 # runs at installation; its control fields and the dependencies computed from
 # the program's libraries; a valid desktop entry and AppStream file that name
 # each other; both manual pages readable by man; lintian without errors.
-#   contents.sh <build folder> <version>
+#   contents.sh <package folder> <version>
 set -euo pipefail
-build=$1
+packages=$1
 version=$2
 here=$(dirname "$0")
+source "$here/need_dpkg.sh"
 source "$here/../e2e/session.sh"
-source "$here/build_deb.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 id=quorvane.appid.noversion
 arch=$(dpkg --print-architecture)
 
-build_deb "$build"
+deb=$(find "$packages" -maxdepth 1 -name '*.deb')
+[ -n "$deb" ] || fail "no package in $packages"
 [ "$(basename "$deb")" = "quorvane_${version}_${arch}.deb" ] || fail "package file is $(basename "$deb")"
 
 # Every file with its mode and owner; directories are implied.

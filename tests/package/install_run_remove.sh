@@ -5,22 +5,23 @@
 # line under Xvfb and shows its window, the package is removed while the
 # program runs, leaving nothing to purge. dpkg says nothing beyond its usual lines, the
 # root is left empty, and the user's settings are untouched throughout.
-#   install_run_remove.sh <build folder> <version>
+#   install_run_remove.sh <package folder> <version>
 set -euo pipefail
-build=$1
+packages=$1
 version=$2
 here=$(dirname "$0")
+source "$here/need_dpkg.sh"
 source "$here/../e2e/session.sh"
-source "$here/build_deb.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 id=quorvane.appid.noversion
 
-build_deb "$build"
+deb=$(find "$packages" -maxdepth 1 -name '*.deb')
+[ -n "$deb" ] || fail "no package in $packages"
 
 # The same package as an older version, to install over.
 dpkg-deb -R "$deb" "$work/old"
 sed -i "s/^Version: .*/Version: 0.9/" "$work/old/DEBIAN/control"
-dpkg-deb --root-owner-group -b "$work/old" "$work/old.deb" >/dev/null
+dpkg-deb --root-owner-group -Znone -b "$work/old" "$work/old.deb" >/dev/null
 
 # The scratch root's database: each package named in Depends (the first of
 # alternatives that is installed here), as this machine has it.
@@ -88,9 +89,14 @@ win=$(DISPLAY=$xvfb_display timeout 30 xdotool search --sync --onlyvisible --pid
 [ "$(readlink "/proc/$program/exe")" = "$root/usr/bin/quorvane" ] || fail "ran $(readlink "/proc/$program/exe")"
 class=$(DISPLAY=$xvfb_display xprop -id "$win" WM_CLASS)
 [[ "$class" == *", \"$wm_class\"" ]] || fail "window class $class, the entry says $wm_class"
-DISPLAY=$xvfb_display import -window "$win" "$work/window.png"
-# The window shows the drawing: its view is mostly white, with black lines.
-colours=$(convert "$work/window.png" -colors 16 -format '%k' info:)
+# The window shows the drawing (white, black lines, the two marker colours)
+# once it has painted.
+for _ in $(seq 50); do
+  DISPLAY=$xvfb_display import -window "$win" "$work/window.png"
+  colours=$(convert "$work/window.png" -colors 16 -format '%k' info:)
+  [ "$colours" -gt 2 ] && break
+  sleep 0.2
+done
 [ "$colours" -gt 2 ] || fail "the window shows $colours colours"
 
 # Removed while it runs: the running program is unharmed.

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Draws the program's pictures and writes them in the formats the resource
 script compiles: the toolbar strip (Toolbar.bmp), the application icon
-(Quorvane.ico) and the document icon (QuorvaneDoc.ico).
+(Quorvane.ico) and the document icon (QuorvaneDoc.ico). For the desktop it
+also draws the application icon at the theme sizes the icon group lacks and
+as a scalable SVG (desktop/icons/).
 
 Only the standard library is used; the BMP, ICO and PNG bytes are written
 here with struct and zlib. The build does not run this script: its outputs
 are committed next to the resource script. Run it after changing a picture:
 
     python3 res/art/make_art.py            # rewrites the three files in res/
+                                           # and the drawn desktop icons
     python3 res/art/make_art.py --preview DIR
                                            # also writes enlarged PNG views
 """
@@ -516,13 +519,13 @@ def render_cubes(size, scheme=None):
 
 
 def render_cubes_small(size, scheme=None):
-    """RGBA rows of the application icon at 16 or 24 pixels, set directly on
+    """RGBA rows of the application icon at 16, 22 or 24 pixels, set directly on
     the pixel grid. Sampling the cube polygons at these sizes smears the
     faces into the outlines and lets the letters run out of their faces, so
     here each face is a whole number of pixels: a front square of side s
     with a one-pixel outline and a top and a side of depth d."""
     scheme = scheme or CUBES
-    s, d = {16: (7, 1), 24: (10, 2)}[size]
+    s, d = {16: (7, 1), 22: (9, 2), 24: (10, 2)}[size]
     glyphs = GLYPHS_3x5 if size == 16 else GLYPHS_5x7
     ink = (20, 20, 28, 255)
     rows = [[(0, 0, 0, 0)] * size for _ in range(size)]
@@ -559,6 +562,43 @@ def render_cubes_small(size, scheme=None):
                 if glyph[gy][gx] == '#':
                     put(ox + gx, oy + gy, (255, 255, 255))
     return rows
+
+
+def cubes_svg(size=256):
+    """The application icon as SVG, from the same geometry and colours as the
+    sampled pictures: per cube, back to front, its three faces, their
+    outlines and its letter on the pixel grid of the 5x7 glyphs."""
+    ink = 'rgb(20,20,28)'
+    edge = size / 64.0
+    fill = lambda c: 'rgb(%d,%d,%d)' % c
+    pts = lambda poly: ' '.join('%.3f,%.3f' % p for p in poly)
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+           % (size, size, size, size)]
+    for (name, x0, y0, s, d) in cube_layout(size):
+        letter, front, top, side = CUBES[name]
+        faces = cube_faces(x0, y0, s, d)
+        out.append('  <g id="%s">' % name)
+        # The outline lies inside each face, as in the pictures: a stroke of
+        # twice its width, clipped to the face.
+        for face, poly, colour in zip(('front', 'top', 'side'), faces, (front, top, side)):
+            clip = '%s-%s' % (name, face)
+            out.append('    <clipPath id="%s"><polygon points="%s"/></clipPath>' % (clip, pts(poly)))
+            out.append('    <polygon points="%s" fill="%s" stroke="%s" stroke-width="%.3f" '
+                       'stroke-linejoin="round" clip-path="url(#%s)"/>'
+                       % (pts(poly), fill(colour), ink, 2 * edge, clip))
+        glyph = GLYPHS_5x7[letter]
+        gh, gw = len(glyph), len(glyph[0])
+        scale = max(1, int(s * 0.62 / gh))
+        fx0, fy0, fs = int(round(x0)), int(round(y0)), int(round(s))
+        ox = fx0 + (fs - gw * scale + 1) // 2
+        oy = fy0 + (fs - gh * scale + 1) // 2
+        cells = ['M%d %dh%dv%dh-%dz' % (ox + gx * scale, oy + gy * scale, scale, scale, scale)
+                 for gy in range(gh) for gx in range(gw) if glyph[gy][gx] == '#']
+        out.append('    <path fill="#ffffff" d="%s"/>' % ''.join(cells))
+        out.append('  </g>')
+    out.append('</svg>')
+    return '\n'.join(out) + '\n'
 
 
 def harden(rows):
@@ -673,20 +713,40 @@ def quantized_view(rgba_rows, pal):
     return out
 
 
+# Sizes of the hicolor theme that icon group 128 does not hold.
+DESKTOP_ONLY_SIZES = (22, 64, 128)
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument('--out', default=RES_DIR, help='directory for the resource files')
+    ap.add_argument('--icons', help='directory for the drawn desktop icons (default desktop/icons)')
     ap.add_argument('--preview', help='directory for enlarged PNG views')
+    ap.add_argument('--check-icons', action='store_true',
+                    help='only compare the drawn desktop icons with what the art draws now; exit 1 if they differ')
     args = ap.parse_args(argv)
+
+    def draw(size, scheme=None):
+        return render_cubes_small(size, scheme) if size <= 24 else render_cubes(size, scheme)
+
+    icon_dir = args.icons or os.path.join(os.path.dirname(RES_DIR), 'desktop', 'icons')
+    desktop_icons = lambda: [('%d.png' % size, png_bytes(draw(size))) for size in DESKTOP_ONLY_SIZES] + \
+        [('scalable.svg', cubes_svg().encode())]
+    if args.check_icons:
+        stale = []
+        for name, data in desktop_icons():
+            path = os.path.join(icon_dir, name)
+            if not os.path.exists(path) or open(path, 'rb').read() != data:
+                stale.append(path)
+        for path in stale:
+            print('%s differs from what res/art/make_art.py draws: run it again' % path)
+        return 1 if stale else 0
 
     pal16 = [rgb(c) for c in VGA16]
     pal256 = palette256()
 
     strip = toolbar_rows()
     write_bmp(os.path.join(args.out, 'Toolbar.bmp'), strip, pal16)
-
-    def draw(size, scheme=None):
-        return render_cubes_small(size, scheme) if size <= 24 else render_cubes(size, scheme)
 
     cubes = {size: draw(size) for size in (16, 24, 32, 48, 256)}
     cubes16 = {size: draw(size, CUBES_16) for size in (16, 24, 32, 48)}
@@ -707,6 +767,13 @@ def main(argv):
             doc_images.append((size, bpp, icon_image_indexed(docs[(size, bpp)], bpp, pal)))
     write_ico(os.path.join(args.out, 'QuorvaneDoc.ico'), doc_images)
 
+    # The desktop theme's sizes that the icon group has no image for, drawn
+    # for their own pixel grid rather than scaled from a neighbour.
+    os.makedirs(icon_dir, exist_ok=True)
+    for name, data in desktop_icons():
+        with open(os.path.join(icon_dir, name), 'wb') as f:
+            f.write(data)
+
     if args.preview:
         os.makedirs(args.preview, exist_ok=True)
         write_preview(os.path.join(args.preview, 'toolbar.png'), indexed_to_rgba(strip, VGA16), 8, False)
@@ -718,6 +785,8 @@ def main(argv):
                           quantized_view(harden(cubes[size]), pal256), scale)
             write_preview(os.path.join(args.preview, 'app%d_32.png' % size), cubes[size], scale)
         write_preview(os.path.join(args.preview, 'app256.png'), cubes[256], 2)
+        for size in DESKTOP_ONLY_SIZES:
+            write_preview(os.path.join(args.preview, 'app%d_desktop.png' % size), draw(size), max(2, 384 // size))
         for (size, bpp), rows in docs.items():
             write_preview(os.path.join(args.preview, 'doc%d_%d.png' % (size, bpp)),
                           quantized_view(rows, pal16 if bpp == 4 else pal256), 384 // size)

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# cmake --install: the program, a valid desktop entry named after the
-# application identifier, and the icon at each hicolor size it comes in.
+# cmake --install: the program, a valid desktop entry and AppStream file
+# named after the application identifier, the icon at each hicolor size and
+# as SVG, the manual page in English and Korean, and the copyright notice.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
-id=Quorvane.AppID.NoVersion
+id=quorvane.appid.noversion
+sizes="16 22 24 32 48 64 128 256"
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "install: $(cat "$work/install.log")"
 cd "$work/prefix"
-expected="bin/quorvane
-share/applications/$id.desktop
-share/icons/hicolor/16x16/apps/$id.png
-share/icons/hicolor/24x24/apps/$id.png
-share/icons/hicolor/256x256/apps/$id.png
-share/icons/hicolor/32x32/apps/$id.png
-share/icons/hicolor/48x48/apps/$id.png"
+expected=$( {
+  echo bin/quorvane
+  echo "share/applications/$id.desktop"
+  echo share/doc/quorvane/changelog.gz
+  echo share/doc/quorvane/copyright
+  for size in $sizes; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
+  echo "share/icons/hicolor/scalable/apps/$id.svg"
+  echo share/man/ko/man1/quorvane.1.gz
+  echo share/man/man1/quorvane.1.gz
+  echo "share/metainfo/$id.metainfo.xml"
+} | LC_ALL=C sort)
 got=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$got" = "$expected" ] || fail "installed files differ:"$'\n'"$got"
 [ -x bin/quorvane ] || fail "bin/quorvane is not executable"
@@ -26,7 +32,7 @@ entry() { sed -n "s/^$1=//p" "share/applications/$id.desktop"; }
 [ "$(entry Icon)" = "$id" ] || fail "Icon is '$(entry Icon)'"
 [ "$(entry StartupWMClass)" = "Quorvane" ] || fail "StartupWMClass is '$(entry StartupWMClass)'"
 
-for size in 16 24 32 48 256; do
+for size in $sizes; do
   png="share/icons/hicolor/${size}x${size}/apps/$id.png"
   [ "$(identify -format '%wx%h %A' "$png")" = "${size}x${size} True" ] || fail "$png: $(identify "$png")"
   # A transparent corner and mostly opaque pixels: the icon, not an empty square.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whenever no display can be used the program says so in one line and exits
-# with status 1, without aborting: no display named at all, a Wayland socket
+# with status 1, without aborting (unless the command line itself is wrong:
+# that is reported first, with status 2): no display named at all, a Wayland socket
 # with no compositor behind it (or a plain file in its place), an unknown
 # platform named by QT_QPA_PLATFORM or -platform, an X display given with
 # -display that does not answer. Where the environment names both X11 and
@@ -62,7 +63,25 @@ starts() {
   fi
 }
 
+# usage_first <name> <arguments...>: without any display, a wrong command
+# line is what the one line reports, with the status of a usage error.
+usage_first() {
+  local name=$1
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
+    timeout 20 "$program" "$@" >/dev/null 2>"$work/err"
+  local code=$? lines
+  lines=$(grep -c . "$work/err")
+  echo "$name: exit code $code; stderr: $(head -c 400 "$work/err" | tr '\n' '|')"
+  if [ "$code" -ne 2 ] || [ "$lines" -ne 1 ] || grep -q display "$work/err"; then
+    echo "  FAIL: expected exit code 2 and one line about the command line, not the display"
+    failures=$((failures + 1))
+  fi
+}
+
 fails_cleanly "no display at all" --
+usage_first "unknown option" --bogus
+usage_first "two file names beside a Qt option" -display :1234 a b
 fails_cleanly "Wayland socket without a compositor" WAYLAND_DISPLAY=wayland-dead --
 fails_cleanly "plain file as the Wayland socket" WAYLAND_DISPLAY=wayland-file --
 fails_cleanly "QT_QPA_PLATFORM=bogus" DISPLAY="$live" QT_QPA_PLATFORM=bogus --

@@ -3,7 +3,10 @@
 // line of explanation and a non-zero status).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "afxwin.h"
@@ -114,6 +117,94 @@ TEST(CommandLineInfoSwitches, HelpAndVersionWriteToStdoutAndExitZero) {
       EXPECT_NE(out.find(c.output), std::string::npos) << out;
     else
       EXPECT_EQ(out, "");
+  }
+}
+
+// Sets the locale variables for one scope and puts the old values back.
+class LocaleEnv {
+ public:
+  LocaleEnv(const char* all, const char* messages, const char* lang) {
+    set("LC_ALL", all);
+    set("LC_MESSAGES", messages);
+    set("LANG", lang);
+  }
+  ~LocaleEnv() {
+    for (auto& [name, value] : saved_)
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
+  }
+
+ private:
+  void set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// --help speaks Korean where the messages' locale is Korean in UTF-8.
+TEST(CommandLineInfoSwitches, HelpFollowsTheLocaleOfMessages) {
+  struct Case {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    bool korean;
+  } cases[] = {
+      {nullptr, nullptr, "ko_KR.UTF-8", true},
+      {nullptr, nullptr, "ko_KR.utf8", true},
+      {nullptr, nullptr, "ko", true},
+      {nullptr, "ko_KR.UTF-8", "en_US.UTF-8", true},
+      {"en_US.UTF-8", "ko_KR.UTF-8", "ko_KR.UTF-8", false},
+      {"C", nullptr, "ko_KR.UTF-8", false},
+      {"", "", "ko_KR.UTF-8", true},
+      {nullptr, nullptr, "ko_KR.EUC-KR", false},
+      {nullptr, nullptr, "kok_IN.UTF-8", false},
+      {nullptr, nullptr, "en_US.UTF-8", false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    LocaleEnv env(c.all, c.messages, c.lang);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(AfxHandleInfoSwitches({"quorvane", "--help"}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first, c.korean ? "사용법: quorvane [옵션] [파일]" : "Usage: quorvane [OPTION] [FILE]")
+        << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+// Before Qt has taken its own options out: they are no usage error, and
+// whatever else is wrong is found as start-up would find it.
+TEST(CommandLineError, LeavesQtsOptionsAsideAndFindsTheRest) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // a part of the reason, or null
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-display", ":9", "/tmp/a"}, nullptr},
+      {{"--display", ":9", "-platform", "xcb", "-name", "q", "-geometry", "10x10", "/tmp/a"}, nullptr},
+      {{"-style=fusion", "-reverse", "-sync", "/tmp/a"}, nullptr},
+      {{"-platform", "xcb", "--bogus"}, "unknown option '--bogus'"},
+      {{"-display", ":9", "a", "b"}, "more than one file name: 'a' and 'b'"},
+      {{"-reverse=1"}, "unknown option"},
+      {{"", "-display", ":9"}, "empty argument"},
+      {{"--", "-display", ":9"}, "more than one file name: '-display' and ':9'"},
+      {{"-p"}, "needs the name of a file"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"quorvane"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string error = AfxCommandLineError(args).ToUtf8();
+    if (c.error)
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.args.front() << ": " << error;
+    else
+      EXPECT_EQ(error, "") << c.args.front();
   }
 }
 

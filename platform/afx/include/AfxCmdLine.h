@@ -70,7 +70,13 @@ class CCommandLineInfo {
 // reason in m_strError.
 void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::string>& args);
 
+// What is wrong with the command line (args[0] is the program), as start-up
+// would report it, before Qt has taken its own options out: those are left
+// aside here. Empty when nothing is wrong. For start-up without a display,
+// where a usage error is reported before the missing display.
+CString AfxCommandLineError(const std::vector<std::string>& args);
+
 // Answers --help and --version (before "--"): writes the text to stdout and
 // returns the exit status (0, or 1 when stdout could not take it); -1 when
-// neither is asked for.
+// neither is asked for. The help is in Korean when the locale is Korean.
 int AfxHandleInfoSwitches(const std::vector<std::string>& args);

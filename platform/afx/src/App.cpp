@@ -93,7 +93,16 @@ int AfxWinMain(int argc, char** argv) {
   }
   // --help and --version need no display.
   if (const int code = AfxHandleInfoSwitches(std::vector<std::string>(argv, argv + argc)); code >= 0) return code;
-  if (!QvInitializeHost(argc, argv)) return 1;
+  if (std::string noDisplay; !QvInitializeHost(argc, argv, &noDisplay)) {
+    // A wrong command line needs fixing whatever the display: say that first.
+    const CString usage = AfxCommandLineError(std::vector<std::string>(argv, argv + argc));
+    if (!usage.IsEmpty()) {
+      std::fprintf(stderr, "quorvane: %s\n", usage.ToUtf8().c_str());
+      return 2;
+    }
+    std::fprintf(stderr, "quorvane: %s\n", noDisplay.c_str());
+    return 1;
+  }
   AfxSettleAppName(app, argc > 0 ? argv[0] : nullptr);
   app->applyDesktopIdentity();
   QvWatchQuitSignals(&afx_detail::closeOnQuitSignal);

@@ -21,7 +21,10 @@ void CWinApp::applyDesktopIdentity() {
   if (!QCoreApplication::instance()) return;
   // Qt 6.4: the desktop-file name becomes the Wayland app id (and the name
   // desktops look the .desktop entry up by); the X11 WM_CLASS comes from the
-  // application name, which the entry also names in StartupWMClass.
+  // application name, which the entry also names in StartupWMClass. The
+  // entry is named after the identifier in lower case: desktop and AppStream
+  // ids want their leading parts lower case.
   if (!m_strAppName.IsEmpty()) QCoreApplication::setApplicationName(QString::fromUtf16(m_strAppName.GetString()));
-  if (!m_strAppID.IsEmpty()) QGuiApplication::setDesktopFileName(QString::fromUtf16(m_strAppID.GetString()));
+  if (!m_strAppID.IsEmpty())
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(m_strAppID.GetString()).toLower());
 }

@@ -1,6 +1,8 @@
 // The command line: parsing into CCommandLineInfo, and carrying it out.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "AfxApp.h"
@@ -196,6 +198,54 @@ void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::stri
   }
 }
 
+// ---- usage errors before Qt has seen the arguments ---------------------------------
+
+namespace {
+
+// Qt's own options (QGuiApplication, QApplication and the X11 platform
+// plugin): Qt takes them out of the arguments, with their values, before
+// the program parses the rest. Each may come with one dash or two.
+constexpr std::string_view kToolkitOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowtitle",
+    "title",    "qwindowicon",        "icon",          "session", "style",          "stylesheet", "display",
+    "name",     "visual"};
+constexpr std::string_view kToolkitFlags[] = {"reverse", "widgetcount", "testability", "sync", "nograb", "dograb"};
+
+template <std::size_t N>
+bool among(std::string_view name, const std::string_view (&names)[N]) {
+  for (std::string_view n : names)
+    if (n == name) return true;
+  return false;
+}
+
+}  // namespace
+
+CString AfxCommandLineError(const std::vector<std::string>& args) {
+  std::vector<std::string> kept;
+  if (!args.empty()) kept.push_back(args[0]);
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      kept.insert(kept.end(), args.begin() + std::ptrdiff_t(i), args.end());
+      break;
+    }
+    if (a.size() > 1 && a[0] == '-') {
+      const std::string_view name = std::string_view(a).substr(a[1] == '-' ? 2 : 1);
+      const std::size_t equals = name.find('=');
+      const std::string_view base = name.substr(0, equals);
+      if (equals == std::string_view::npos && among(base, kToolkitFlags)) continue;
+      if (among(base, kToolkitOptionsWithValue) || base == "qmljsdebugger") {
+        if (equals == std::string_view::npos) ++i;  // its value is the next argument
+        continue;
+      }
+    }
+    kept.push_back(a);
+  }
+  CCommandLineInfo info;
+  AfxParseCommandLine(info, kept);
+  return info.m_strError;
+}
+
 // ---- --help and --version ---------------------------------------------------------
 
 namespace {
@@ -230,6 +280,42 @@ constexpr const char* kHelpText =
     "\n"
     "Options of the window system, such as -platform or -display, are passed to Qt.\n";
 
+constexpr const char* kHelpTextKorean =
+    "사용법: quorvane [옵션] [파일]\n"
+    "움직이는 선 그림을 보여 줍니다. 파일을 지정하면 그 파일을 문서로 엽니다.\n"
+    "창에서 g를 입력하면 애니메이션이 시작됩니다.\n"
+    "\n"
+    "  -h, --help                 이 도움말을 보여 주고 끝냅니다\n"
+    "      --version              버전을 보여 주고 끝냅니다\n"
+    "  -p, --print 파일           파일을 인쇄합니다 (이 프로그램에는 인쇄 기능이 없습니다)\n"
+    "      --print-to 파일 프린터 [드라이버 [포트]]\n"
+    "                             파일을 프린터로 인쇄합니다 (역시 인쇄 기능이 없습니다)\n"
+    "      --register             바탕 화면에 등록합니다 (설치할 때 이미 등록됩니다)\n"
+    "      --unregister           그 등록을 없앱니다\n"
+    "      --dde                  바탕 화면의 요청을 기다립니다 (지원하지 않습니다)\n"
+    "  --                         뒤따르는 인수는 -로 시작해도 파일 이름입니다\n"
+    "\n"
+    "-platform, -display 같은 창 시스템 옵션은 Qt에 넘겨집니다.\n";
+
+// The language of messages, as the C library picks it: LC_ALL, then
+// LC_MESSAGES, then LANG, the first one set. Korean text is written in
+// UTF-8, so a locale that names another character set (ko_KR.EUC-KR) gets
+// the English text.
+bool messagesInKorean() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string v(value);
+    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (v.compare(0, 2, "ko") != 0 || (v.size() > 2 && v[2] != '_' && v[2] != '.' && v[2] != '@')) return false;
+    const std::size_t dot = v.find('.');
+    if (dot == std::string::npos) return true;
+    const std::string codeset = v.substr(dot + 1, v.find('@', dot) - dot - 1);
+    return codeset == "utf-8" || codeset == "utf8";
+  }
+  return false;
+}
+
 }  // namespace
 
 int AfxHandleInfoSwitches(const std::vector<std::string>& args) {
@@ -238,7 +324,7 @@ int AfxHandleInfoSwitches(const std::vector<std::string>& args) {
     if (a == "--") break;
     std::string text;
     if (a == "--help" || a == "-h")
-      text = kHelpText;
+      text = messagesInKorean() ? kHelpTextKorean : kHelpText;
     else if (a == "--version")
       text = versionText();
     else

@@ -41,7 +41,10 @@ void reportMissingFont() {
   static bool reported = false;
   if (reported) return;
   reported = true;
-  std::fprintf(stderr, "%s: no font found for drawing text; text is left out\n", program_invocation_short_name);
+  std::fprintf(stderr,
+               "%s: no font found for drawing text; text is left out; "
+               "install the Debian package fonts-noto-cjk (or fonts-nanum)\n",
+               program_invocation_short_name);
 }
 
 void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<int>* penX, int originX,

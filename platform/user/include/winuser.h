@@ -3,6 +3,8 @@
 // only handles and messages; no Qt type crosses this interface.
 #pragma once
 
+#include <string>
+
 #include "wingdi.h"
 
 // ---- messages -------------------------------------------------------------
@@ -271,9 +273,10 @@ using LPMSG = MSG*;
 void QvSetMessageFilter(BOOL (*filter)(MSG* msg));
 
 // ---- the host: start-up, loop, idle ------------------------------------------
-// Connects to the display. Without one, says so in one line on stderr and
-// returns FALSE (the caller exits non-zero); never aborts.
-BOOL QvInitializeHost(int& argc, char** argv);
+// Connects to the display. Without one, returns FALSE (the caller exits
+// non-zero) and says why in one line: on stderr, or into *failure when the
+// caller gives it a place to report it itself. Never aborts.
+BOOL QvInitializeHost(int& argc, char** argv, std::string* failure = nullptr);
 BOOL QvHostIsInitialized();
 // Destroys the windows still open and closes the connection to the display.
 // Called before the process exits; Qt must not be torn down by static

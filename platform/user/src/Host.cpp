@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DisplayCheck.h"
+#include "HangulFont.h"
 #include "OpenFileLimit.h"
 #include "WaylandSeat.h"
 #include "WindowRecord.h"
@@ -91,18 +92,24 @@ class IdleWatcher : public QObject {
 
 }  // namespace
 
-BOOL QvInitializeHost(int& argc, char** argv) {
+BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
   Host& h = host();
   if (h.app) return TRUE;
   if (const std::string why = user::raiseOpenFileLimit(); !why.empty()) {
-    std::fprintf(stderr, "quorvane: %s\n", why.c_str());
+    if (failure)
+      *failure = why;
+    else
+      std::fprintf(stderr, "quorvane: %s\n", why.c_str());
     return FALSE;
   }
   // Qt keeps references to argc and argv for the application's lifetime.
   h.args.assign(argv, argv + argc);
   const user::DisplayChoice display = user::chooseDisplay(h.args, user::systemProbes());
   if (!display.usable) {
-    std::fprintf(stderr, "quorvane: %s\n", display.failure.c_str());
+    if (failure)
+      *failure = display.failure;
+    else
+      std::fprintf(stderr, "quorvane: %s\n", display.failure.c_str());
     return FALSE;
   }
   setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
@@ -120,6 +127,7 @@ BOOL QvInitializeHost(int& argc, char** argv) {
   qInstallMessageHandler(previous);
   for (const std::string& message : heldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
   heldMessages().clear();
+  user::reportMissingHangulFont();
 
   // Qt's own dialog buttons in Korean.
   h.translator = std::make_unique<QTranslator>();

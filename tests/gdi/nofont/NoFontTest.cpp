@@ -74,5 +74,7 @@ TEST(NoFonts, TextIsReportedOnceAndTheRestIsDrawn) {
   }
   const std::string said = err.text();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_NE(said.find("no font"), std::string::npos) << said;
+  EXPECT_NE(said.find("no font found for drawing text; text is left out; install the Debian package fonts-noto-cjk"),
+            std::string::npos)
+      << said;
 }

@@ -67,7 +67,12 @@ for key in Name GenericName Comment Keywords; do
   [ -n "$(entry "$key")" ] && [ -n "$(entry "$key\[ko\]")" ] || fail "$key or $key[ko] missing"
 done
 [ "$(entry 'GenericName\[ko\]')" != "$(entry GenericName)" ] || fail "GenericName[ko] is not translated"
-out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+# The one error appstreamcli must report: the metadata names no licence the
+# tool knows, because the authors have granted none yet.
+out=$(appstreamcli validate --no-net "$metainfo" 2>&1) && fail "appstreamcli accepted a licence the authors never granted"
+grep -q '^E: .*metadata-license-invalid LicenseRef-none-granted' <<<"$out" || fail "appstreamcli validate: $out"
+others=$(grep '^E:' <<<"$out" | grep -v 'metadata-license-invalid LicenseRef-none-granted' || true)
+[ -z "$others" ] || fail "appstreamcli validate: $others"
 python3 - "$metainfo" "$id" "$version" <<'PY' || fail "metainfo does not name the entry or the release"
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()

@@ -4,6 +4,7 @@
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 #include "dialoghooks.h"
+#include "hostwidget.h"
 
 using namespace user;
 
@@ -33,7 +34,7 @@ std::optional<std::u16string> QvGetFileName(const QvFileDialogRequest& request) 
   // The caller asks before it replaces a file, in the platform's words.
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!request.proposedName.empty()) dialog.selectFile(toQString(request.proposedName));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (QvExecModal(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   return files.first().toStdU16String();

@@ -4,6 +4,7 @@
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 #include "dialoghooks.h"
+#include "hostwidget.h"
 
 using namespace user;
 
@@ -43,7 +44,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
   }
-  switch (box.exec()) {
+  switch (QvExecModal(box)) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

@@ -108,6 +108,41 @@ TEST_F(ControlBarTest, HighlightingAMenuItemShowsItsPromptAndClosingTheMenuBring
   EXPECT_EQ(Pane(0), CString(u"준비"));
 }
 
+// Greyed items are reached as the user reaches any item: Down from the
+// keyboard, the pointer resting on them. Choosing one does nothing.
+TEST_F(ControlBarTest, GreyedItemsCanBeHighlightedByKeyboardAndMouseAndShowTheirPrompts) {
+  ASSERT_TRUE(CreateFrame());
+  QMenu* edit = OpenPopup(1, /*keepOpen=*/true);
+  ASSERT_TRUE(edit->isVisible());
+  QAction* undo = MenuAction(1, ID_EDIT_UNDO);
+  QAction* cut = MenuAction(1, ID_EDIT_CUT);
+  edit = OpenPopup(1, true);
+  ASSERT_TRUE(undo && cut && !undo->isEnabled() && !cut->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Down);
+  Settle();
+  EXPECT_EQ(edit->activeAction(), undo);
+  EXPECT_EQ(Pane(0), CString(u"마지막 작업 실행을 취소합니다."));
+  QTest::keyClick(edit, Qt::Key_Down);  // past the separator
+  Settle();
+  EXPECT_EQ(edit->activeAction(), cut);
+  EXPECT_EQ(Pane(0), CString(u"선택 영역을 잘라내어 클립보드에 넣습니다."));
+  QTest::keyClick(edit, Qt::Key_Return);
+  Settle();
+  EXPECT_TRUE(CommandLog().empty());
+
+  edit = OpenPopup(1, true);
+  QTest::mouseMove(edit, edit->actionGeometry(undo).center());
+  Settle();
+  EXPECT_EQ(edit->activeAction(), undo);
+  EXPECT_EQ(Pane(0), CString(u"마지막 작업 실행을 취소합니다."));
+  QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(undo).center());
+  Settle();
+  EXPECT_TRUE(CommandLog().empty());
+  edit->hide();
+  Settle();
+  EXPECT_EQ(Pane(0), CString(u"준비"));
+}
+
 TEST_F(ControlBarTest, SystemCommandsHaveTheirOwnPrompts) {
   ASSERT_TRUE(CreateFrame());
   m_pFrame->OnMenuSelect(0xF060, 0, nullptr);  // SC_CLOSE

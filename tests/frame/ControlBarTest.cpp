@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 
 #include "FrameFixture.h"
+#include "resimages.h"
+#include "resources.h"
 #include "view/QuorvaneView.h"
 
 namespace {
@@ -110,6 +112,37 @@ TEST_F(ControlBarTest, HighlightingAMenuItemShowsItsPromptAndClosingTheMenuBring
 
 // Greyed items are reached as the user reaches any item: Down from the
 // keyboard, the pointer resting on them. Choosing one does nothing.
+// A button's image is its picture alone: where the strip shows its light
+// grey background the image is clear in every state, so a hovered, pressed
+// or greyed button shows its face around the picture and no box of another
+// shade; the picture itself is opaque.
+TEST_F(ControlBarTest, ButtonImagesAreClearWhereTheStripShowsItsBackground) {
+  ASSERT_TRUE(CreateFrame());
+  HBITMAP strip = ::LoadBitmapW(nullptr, MAKEINTRESOURCEW(128));
+  ASSERT_NE(strip, nullptr);
+  int w = 0, h = 0, stride = 0;
+  const std::uint32_t* raw = GdiBitmapPixels(strip, &w, &h, &stride);
+  ASSERT_NE(raw, nullptr);
+  const std::vector<QToolButton*> buttons = Buttons();
+  ASSERT_EQ(buttons.size(), 8u);
+  for (int n = 0; n < 8; ++n) {
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+      SCOPED_TRACE(testing::Message() << "button " << n << ", mode " << mode);
+      const QImage image = buttons[static_cast<std::size_t>(n)]->icon().pixmap(QSize(16, 15), mode).toImage();
+      ASSERT_EQ(image.size(), QSize(16, 15));
+      int wrong = 0;
+      for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const bool background = (raw[y * stride + n * 16 + x] & 0xFFFFFF) == 0xC0C0C0;
+          const int alpha = qAlpha(image.pixel(x, y));
+          wrong += background ? alpha != 0 : (mode == QIcon::Normal && alpha != 255);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  ::DeleteObject(strip);
+}
+
 TEST_F(ControlBarTest, GreyedItemsCanBeHighlightedByKeyboardAndMouseAndShowTheirPrompts) {
   ASSERT_TRUE(CreateFrame());
   QMenu* edit = OpenPopup(1, /*keepOpen=*/true);

@@ -51,6 +51,22 @@ class HoverWatcher : public QObject {
   int m_index;
 };
 
+// A button's image with the button face around the picture left out: the
+// strip's light grey was mapped to the face colour, and the style draws the
+// face itself, hovered, pressed or greyed, so the image brings no box of its
+// own.
+QImage withoutFace(const QImage& cell) {
+  QImage out = cell.convertToFormat(QImage::Format_ARGB32);
+  const QRgb face = qRgb(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
+                         GetBValue(GetSysColor(COLOR_BTNFACE)));
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((row[x] | 0xff000000) == face) row[x] = 0;
+  }
+  return out;
+}
+
 }  // namespace
 
 struct CToolBar::Parts {
@@ -143,7 +159,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     }
     auto* button = new QToolButton(dock->buttonArea());
     const QImage cell = image.copy(cells[i] * layout->width, 0, layout->width, layout->height);
-    button->setIcon(QIcon(QPixmap::fromImage(cell)));
+    button->setIcon(QIcon(QPixmap::fromImage(withoutFace(cell))));
     button->setIconSize(imageSize);
     // A button is its image plus 7 pixels each way.
     button->setFixedSize(imageSize + QSize(7, 7));

@@ -323,6 +323,43 @@ TEST_F(ControlBarTest, AFloatingToolbarReflowsIntoRowsAndDocksAgainAtItsLastPlac
   EXPECT_EQ(rowsOf(Buttons()).size(), 1u);
 }
 
+// The floating bar's caption has a close box, which hides the bar as the
+// View menu does; docked, the bar has none.
+TEST_F(ControlBarTest, TheFloatingCaptionsCloseBoxHidesTheBar) {
+  ASSERT_TRUE(CreateFrame());
+  auto closeBox = [this]() -> QToolButton* {
+    QWidget* caption = ToolDock()->titleBarWidget();
+    auto boxes = caption ? caption->findChildren<QToolButton*>() : QList<QToolButton*>();
+    return boxes.size() == 1 ? boxes.first() : nullptr;
+  };
+  ASSERT_NE(closeBox(), nullptr);
+  EXPECT_FALSE(closeBox()->isVisible()) << "docked";
+  m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
+  Settle();
+  QToolButton* box = closeBox();
+  ASSERT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->accessibleName().isEmpty());
+  // Inside the caption, at its right end, clear of the bar's name.
+  QWidget* caption = ToolDock()->titleBarWidget();
+  EXPECT_TRUE(caption->rect().contains(box->geometry()));
+  EXPECT_GE(box->geometry().left(), caption->fontMetrics().horizontalAdvance(ToolDock()->windowTitle()));
+  QTest::mouseClick(box, Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(ToolDock()->isVisible());
+  EXPECT_EQ(ToolBar()->GetStyle() & WS_VISIBLE, 0u);
+  QAction* item = MenuAction(2, ID_VIEW_TOOLBAR);
+  EXPECT_FALSE(item->isCheckable() && item->isChecked());
+  // Shown again from the View menu, where it was: floating.
+  item->trigger();
+  Settle();
+  EXPECT_TRUE(ToolDock()->isVisible());
+  EXPECT_TRUE(ToolBar()->IsFloating());
+  EXPECT_TRUE(MenuAction(2, ID_VIEW_TOOLBAR)->isChecked());
+  ToolDock()->setFloating(false);
+  Settle();
+  EXPECT_FALSE(closeBox()->isVisible());
+}
+
 TEST_F(ControlBarTest, DockedOnASideTheButtonsFormOneColumn) {
   ASSERT_TRUE(CreateFrame());
   m_pFrame->DockControlBar(ToolBar(), AFX_IDW_DOCKBAR_RIGHT);

@@ -99,6 +99,13 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   dock->setFeatures(dock->features() & ~(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable));
   if (!(dwStyle & CBRS_GRIPPER)) dock->setTitleBarWidget(new QWidget(dock));
   dock->hide();
+  // The floating caption's close box hides the bar as the View menu does.
+  dock->setCloseHandler([this] {
+    if (CFrameWnd* frame = GetDockingFrame())
+      frame->ShowControlBar(this, FALSE, FALSE);
+    else
+      ShowWindow(SW_HIDE);
+  });
   m_parts->dock = dock;
   m_parts->flat = (dwCtrlStyle & TBSTYLE_FLAT) != 0;
   // Until it is docked, the bar sits on the side its style names.

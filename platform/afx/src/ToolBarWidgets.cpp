@@ -1,12 +1,15 @@
 #include "ToolBarWidgets.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 
@@ -143,12 +146,49 @@ void BarSeparator::paintEvent(QPaintEvent*) {
 
 // ---- BarGripper -------------------------------------------------------------------
 
-BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock) {}
+BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock), m_close(new QToolButton(this)) {
+  m_close->setAutoRaise(true);
+  m_close->setFocusPolicy(Qt::NoFocus);
+  m_close->setAccessibleName(QCoreApplication::translate("QDockWidget", "Close"));
+  m_close->setToolTip(m_close->accessibleName());
+  m_close->hide();
+  connect(m_close, &QToolButton::clicked, this, [this] {
+    if (auto* tool = dynamic_cast<ToolDock*>(m_dock)) tool->closeFromCaption();
+  });
+}
+
+void BarGripper::followDock() {
+  m_close->setVisible(m_dock->isFloating());
+  updateGeometry();
+}
+
+void BarGripper::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int side = std::max(0, height() - 2);
+  m_close->setGeometry(width() - side - 1, 1, side, side);
+  // A cross in the caption's text colour, as the caption's own close box.
+  const int cross = std::max(4, side - 8);
+  const qreal ratio = devicePixelRatioF();
+  QPixmap mark(QSize(cross, cross) * ratio);
+  mark.setDevicePixelRatio(ratio);
+  mark.fill(Qt::transparent);
+  QPainter p(&mark);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
+  p.drawLine(QPointF(1, 1), QPointF(cross - 1, cross - 1));
+  p.drawLine(QPointF(cross - 1, 1), QPointF(1, cross - 1));
+  p.end();
+  m_close->setIcon(QIcon(mark));
+  m_close->setIconSize(QSize(cross, cross));
+}
 
 bool BarGripper::vertical() const { return m_dock->features().testFlag(QDockWidget::DockWidgetVerticalTitleBar); }
 
 QSize BarGripper::sizeHint() const {
-  if (m_dock->isFloating()) return QSize(fontMetrics().horizontalAdvance(m_dock->windowTitle()) + 12, fontMetrics().height() + 4);
+  if (m_dock->isFloating()) {
+    const int h = fontMetrics().height() + 4;
+    return QSize(fontMetrics().horizontalAdvance(m_dock->windowTitle()) + 12 + h, h);
+  }
   return vertical() ? QSize(kGripperThickness, 10) : QSize(10, kGripperThickness);
 }
 
@@ -158,7 +198,7 @@ void BarGripper::paintEvent(QPaintEvent*) {
     // A small caption, as floating tool windows have.
     p.fillRect(rect(), palette().color(QPalette::Highlight));
     p.setPen(palette().color(QPalette::HighlightedText));
-    p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_dock->windowTitle());
+    p.drawText(rect().adjusted(4, 0, -4 - height(), 0), Qt::AlignVCenter | Qt::AlignLeft, m_dock->windowTitle());
     return;
   }
   QStyleOption opt;
@@ -246,7 +286,10 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
       m_area->setMaximumWidth(QWIDGETSIZE_MAX);
     }
   }
-  if (QWidget* title = titleBarWidget()) title->updateGeometry();
+  if (auto* gripper = dynamic_cast<BarGripper*>(titleBarWidget()))
+    gripper->followDock();
+  else if (QWidget* title = titleBarWidget())
+    title->updateGeometry();
   m_flow->invalidate();
 }
 

@@ -2,6 +2,7 @@
 // marks, the idle message and the prompts, tooltips, the lock indicators,
 // docking, floating and re-flow, and idle work only after a change.
 #include <QApplication>
+#include <QLayout>
 #include <QTest>
 #include <set>
 
@@ -358,6 +359,36 @@ TEST_F(ControlBarTest, TheFloatingCaptionsCloseBoxHidesTheBar) {
   ToolDock()->setFloating(false);
   Settle();
   EXPECT_FALSE(closeBox()->isVisible());
+}
+
+// At every width of a floating bar, a separator shown stands between two
+// buttons of its row: no row starts or ends with one.
+TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
+  Settle();
+  QWidget* area = ToolDock()->widget();
+  std::vector<QWidget*> separators;
+  for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!qobject_cast<QToolButton*>(w)) separators.push_back(w);
+  ASSERT_EQ(separators.size(), 2u);
+  const int full = area->layout()->sizeHint().width();
+  for (int width = area->layout()->minimumSize().width(); width <= full; ++width) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    area->layout()->setGeometry(QRect(0, 0, width, 1000));
+    for (QWidget* sep : separators) {
+      const QRect r = sep->geometry();
+      if (r.isEmpty()) continue;
+      bool before = false;
+      bool after = false;
+      for (QToolButton* b : Buttons()) {
+        if (b->geometry().top() != r.top()) continue;
+        before = before || b->geometry().right() < r.left();
+        after = after || b->geometry().left() > r.right();
+      }
+      EXPECT_TRUE(before && after) << "separator at " << r.x() << "," << r.y();
+    }
+  }
 }
 
 TEST_F(ControlBarTest, DockedOnASideTheButtonsFormOneColumn) {

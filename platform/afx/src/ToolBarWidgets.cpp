@@ -91,7 +91,9 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
   int lineExtent = 0;  // height of the current row, or width of the column
   int right = inner.x();
   int bottom = inner.y();
-  for (QLayoutItem* item : m_items) {
+  bool wrapNext = false;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    QLayoutItem* item = m_items[i];
     QSize s = item->sizeHint();
     const bool separator = dynamic_cast<BarSeparator*>(item->widget()) != nullptr;
     if (m_mode == FlowMode::Column) {
@@ -103,13 +105,24 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
       bottom = std::max(bottom, y);
       continue;
     }
-    if (m_mode == FlowMode::Wrap && x > inner.x() && x + s.width() > inner.right() + 1) {
+    if (m_mode == FlowMode::Wrap && x > inner.x() && (wrapNext || x + s.width() > inner.right() + 1)) {
       // The next row; a separator at a row's end is not drawn at its start.
       y += lineExtent;
       x = inner.x();
       lineExtent = 0;
       if (separator) {
         if (apply) item->setGeometry(QRect());
+        continue;
+      }
+    }
+    wrapNext = false;
+    if (m_mode == FlowMode::Wrap && separator && x > inner.x()) {
+      // A separator that the next button would follow onto a new row ends
+      // no row: the row ends with the button before it instead.
+      const int next = i + 1 < m_items.size() ? m_items[i + 1]->sizeHint().width() : 0;
+      if (!next || x + s.width() + next > inner.right() + 1) {
+        if (apply) item->setGeometry(QRect());
+        wrapNext = true;
         continue;
       }
     }

@@ -1,6 +1,7 @@
 // The toolbar and the status bar: the View menu's show and hide with check
 // marks, the idle message and the prompts, tooltips, the lock indicators,
 // docking, floating and re-flow, and idle work only after a change.
+#include <QAccessible>
 #include <QApplication>
 #include <QLayout>
 #include <QTest>
@@ -389,6 +390,66 @@ TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
       EXPECT_TRUE(before && after) << "separator at " << r.x() << "," << r.y();
     }
   }
+}
+
+// What a screen reader is told: a tool bar called 도구 모음, docked or
+// floating, holding its buttons (with their names, tooltips and states) and
+// separators in order, and while floating its close box.
+TEST_F(ControlBarTest, AssistiveTechnologiesSeeAToolBarOfButtons) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->OnIdleUpdateCmdUI();
+  struct Item {
+    QAccessible::Role role;
+    const char16_t* name;
+    bool enabled;
+  };
+  const Item items[] = {
+      {QAccessible::Button, u"새로 만들기", true}, {QAccessible::Button, u"열기", true},
+      {QAccessible::Button, u"저장", true},       {QAccessible::Separator, u"", true},
+      {QAccessible::Button, u"잘라내기", false},  {QAccessible::Button, u"복사", false},
+      {QAccessible::Button, u"붙여넣기", false},  {QAccessible::Separator, u"", true},
+      // The resources give Print no prompt and no tooltip.
+      {QAccessible::Button, u"", false},          {QAccessible::Button, u"정보", true},
+  };
+  for (bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    if (floating) {
+      m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
+      Settle();
+    }
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(ToolDock());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QString::fromUtf16(u"도구 모음"));
+    ASSERT_EQ(bar->childCount(), floating ? 11 : 10);
+    for (int i = 0; i < 10; ++i) {
+      SCOPED_TRACE(i);
+      QAccessibleInterface* child = bar->child(i);
+      ASSERT_NE(child, nullptr);
+      EXPECT_EQ(child->role(), items[i].role);
+      EXPECT_EQ(child->parent(), bar);
+      EXPECT_EQ(bar->indexOfChild(child), i);
+      if (items[i].role != QAccessible::Button) continue;
+      EXPECT_EQ(child->text(QAccessible::Name), QString::fromUtf16(items[i].name));
+      EXPECT_EQ(child->text(QAccessible::Help), QString::fromUtf16(items[i].name)) << "the tooltip";
+      EXPECT_EQ(child->text(QAccessible::Description).isEmpty(), items[i].name[0] == 0) << "the prompt";
+      EXPECT_EQ(child->state().disabled, !items[i].enabled);
+    }
+    if (floating) {
+      QAccessibleInterface* close = bar->child(10);
+      EXPECT_EQ(close->role(), QAccessible::Button);
+      EXPECT_EQ(close->parent(), bar);
+      EXPECT_FALSE(close->text(QAccessible::Name).isEmpty());
+    }
+  }
+  // Pressed through its action, an enabled button gives its command; a
+  // disabled one nothing.
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(ToolDock());
+  CommandLog().clear();
+  bar->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  Settle();
+  EXPECT_EQ(CommandLog(), std::vector<UINT>{ID_FILE_NEW});
 }
 
 TEST_F(ControlBarTest, DockedOnASideTheButtonsFormOneColumn) {

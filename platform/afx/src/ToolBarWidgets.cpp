@@ -1,5 +1,7 @@
 #include "ToolBarWidgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -18,6 +20,98 @@ namespace afx_detail {
 namespace {
 constexpr int kGripperThickness = 9;
 constexpr int kBarMargin = 2;
+
+ToolDock* dockOf(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* dock = dynamic_cast<ToolDock*>(w)) return dock;
+  return nullptr;
+}
+
+// For assistive technologies the bar is a tool bar, docked or floating,
+// whose children are its buttons and separators in their order, then the
+// close box while it floats; the widgets that only lay them out do not
+// show.
+class ToolBarAccessible : public QAccessibleWidget {
+ public:
+  explicit ToolBarAccessible(ToolDock* dock) : QAccessibleWidget(dock, QAccessible::ToolBar) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return dock()->windowTitle();
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return static_cast<int>(items().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<QWidget*> all = items();
+    if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+    return QAccessible::queryAccessibleInterface(all[static_cast<std::size_t>(index)]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const std::vector<QWidget*> all = items();
+    const auto it = std::find(all.begin(), all.end(), child ? child->object() : nullptr);
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+  }
+
+ private:
+  ToolDock* dock() const { return static_cast<ToolDock*>(widget()); }
+  std::vector<QWidget*> items() const {
+    std::vector<QWidget*> out;
+    ButtonFlowLayout* flow = dock()->flow();
+    for (int i = 0; i < flow->count(); ++i)
+      if (QWidget* w = flow->itemAt(i)->widget()) out.push_back(w);
+    if (auto* gripper = dynamic_cast<BarGripper*>(dock()->titleBarWidget()))
+      for (QToolButton* box : gripper->findChildren<QToolButton*>())
+        if (box->isVisibleTo(dock())) out.push_back(box);
+    return out;
+  }
+};
+
+// A button or separator of the bar: its parent is the tool bar.
+class BarItemAccessible : public QAccessibleWidget {
+ public:
+  BarItemAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(dockOf(widget()->parentWidget()));
+  }
+  QString text(QAccessible::Text t) const override {
+    const QString own = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && own.isEmpty()) return widget()->toolTip();
+    if (t == QAccessible::Help && own.isEmpty()) return widget()->toolTip();
+    return own;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (auto* button = qobject_cast<QToolButton*>(widget()); button && button->isCheckable()) {
+      s.checkable = true;
+      s.checked = button->isChecked();
+    }
+    return s;
+  }
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (qobject_cast<QToolButton*>(widget())) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    auto* button = qobject_cast<QToolButton*>(widget());
+    if (button && name == pressAction()) {
+      if (button->isEnabled()) button->click();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+};
+
+QAccessibleInterface* barAccessible(const QString&, QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  if (!w) return nullptr;
+  if (auto* dock = dynamic_cast<ToolDock*>(w)) return new ToolBarAccessible(dock);
+  if (!dockOf(w->parentWidget())) return nullptr;
+  if (qobject_cast<QToolButton*>(w)) return new BarItemAccessible(w, QAccessible::Button);
+  if (dynamic_cast<BarSeparator*>(w)) return new BarItemAccessible(w, QAccessible::Separator);
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- ButtonFlowLayout -----------------------------------------------------------
@@ -241,6 +335,8 @@ void BarGripper::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
 // ---- ToolDock ---------------------------------------------------------------------
 
 ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
+  static const bool accessible = (QAccessible::installFactory(&barAccessible), true);
+  (void)accessible;
   setObjectName(QStringLiteral("toolbar"));
   setTitleBarWidget(new BarGripper(this));
   m_area = new QWidget(this);

@@ -10,7 +10,7 @@ packages=(
   binutils-mingw-w64-x86-64
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev weston openbox
-  desktop-file-utils
+  desktop-file-utils adwaita-icon-theme
 )
 
 sudo_cmd=()

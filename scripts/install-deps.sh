@@ -10,8 +10,8 @@ packages=(
   binutils-mingw-w64-x86-64
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev libwayland-dev weston
-  desktop-file-utils locales appstream scdoc man-db librsvg2-bin python3
-  dpkg-dev lintian
+  desktop-file-utils locales appstream scdoc man-db librsvg2-bin python3 dpkg-dev lintian
+  openbox adwaita-icon-theme
 )
 
 sudo_cmd=()

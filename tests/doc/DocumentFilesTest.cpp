@@ -131,15 +131,32 @@ TEST_F(DocTest, SaveAsOntoAnotherFileAsksAndKeepsItsPermissions) {
   writeBytes(other, "other content");
   ::chmod(other.c_str(), 0640);
 
-  // No: the file and the document stay as they were.
-  prompts.dialogAnswers = {other};
+  // No: the dialog comes back in that folder with the refused name, to
+  // choose another; cancelled there, the file and the document stay as
+  // they were.
+  prompts.dialogAnswers = {other, std::nullopt};
   prompts.boxAnswers = {IDNO};
   command(ID_FILE_SAVE_AS);
   ASSERT_EQ(prompts.boxes.size(), 1u);
   EXPECT_EQ(lastBoxText(prompts), other + " 파일이 이미 있습니다.\n기존 파일을 바꾸시겠습니까?");
   EXPECT_EQ(prompts.boxes[0].type & 0x0F, MB_YESNO);
+  ASSERT_EQ(prompts.dialogs.size(), 2u);
+  EXPECT_TRUE(prompts.dialogs[1].save);
+  EXPECT_EQ(prompts.dialogs[1].proposedName, u"other.txt");
+  EXPECT_EQ(prompts.dialogs[1].directory, pathOf(dir.path()).str());
   EXPECT_EQ(readBytes(other), "other content");
   EXPECT_EQ(utf8(doc->GetTitle()), "제목 없음");
+
+  // No, then another name: saved there, the other file untouched.
+  const std::string fresh = dir.file("fresh.txt");
+  prompts.boxes.clear();
+  prompts.dialogAnswers = {other, fresh};
+  prompts.boxAnswers = {IDNO};
+  command(ID_FILE_SAVE_AS);
+  EXPECT_EQ(prompts.boxes.size(), 1u);
+  EXPECT_EQ(readBytes(fresh), "");
+  EXPECT_EQ(readBytes(other), "other content");
+  EXPECT_EQ(utf8(doc->GetTitle()), "fresh.txt");
 
   // Yes: replaced by the empty document, permissions kept.
   prompts.dialogAnswers = {other};

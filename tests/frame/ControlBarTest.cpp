@@ -1,13 +1,17 @@
 // The toolbar and the status bar: the View menu's show and hide with check
 // marks, the idle message and the prompts, tooltips, the lock indicators,
 // docking, floating and re-flow, and idle work only after a change.
+#include <QAccessible>
 #include <QApplication>
+#include <QLayout>
 #include <QTest>
 #include <set>
 
 #include <QElapsedTimer>
 
 #include "FrameFixture.h"
+#include "resimages.h"
+#include "resources.h"
 #include "view/QuorvaneView.h"
 
 namespace {
@@ -104,6 +108,72 @@ TEST_F(ControlBarTest, HighlightingAMenuItemShowsItsPromptAndClosingTheMenuBring
   EXPECT_EQ(Pane(0), CString(u"마지막 작업 실행을 취소합니다."));
   edit->hide();
   view->hide();
+  Settle();
+  EXPECT_EQ(Pane(0), CString(u"준비"));
+}
+
+// Greyed items are reached as the user reaches any item: Down from the
+// keyboard, the pointer resting on them. Choosing one does nothing.
+// A button's image is its picture alone: where the strip shows its light
+// grey background the image is clear in every state, so a hovered, pressed
+// or greyed button shows its face around the picture and no box of another
+// shade; the picture itself is opaque.
+TEST_F(ControlBarTest, ButtonImagesAreClearWhereTheStripShowsItsBackground) {
+  ASSERT_TRUE(CreateFrame());
+  HBITMAP strip = ::LoadBitmapW(nullptr, MAKEINTRESOURCEW(128));
+  ASSERT_NE(strip, nullptr);
+  int w = 0, h = 0, stride = 0;
+  const std::uint32_t* raw = GdiBitmapPixels(strip, &w, &h, &stride);
+  ASSERT_NE(raw, nullptr);
+  const std::vector<QToolButton*> buttons = Buttons();
+  ASSERT_EQ(buttons.size(), 8u);
+  for (int n = 0; n < 8; ++n) {
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+      SCOPED_TRACE(testing::Message() << "button " << n << ", mode " << mode);
+      const QImage image = buttons[static_cast<std::size_t>(n)]->icon().pixmap(QSize(16, 15), mode).toImage();
+      ASSERT_EQ(image.size(), QSize(16, 15));
+      int wrong = 0;
+      for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const bool background = (raw[y * stride + n * 16 + x] & 0xFFFFFF) == 0xC0C0C0;
+          const int alpha = qAlpha(image.pixel(x, y));
+          wrong += background ? alpha != 0 : (mode == QIcon::Normal && alpha != 255);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  ::DeleteObject(strip);
+}
+
+TEST_F(ControlBarTest, GreyedItemsCanBeHighlightedByKeyboardAndMouseAndShowTheirPrompts) {
+  ASSERT_TRUE(CreateFrame());
+  QMenu* edit = OpenPopup(1, /*keepOpen=*/true);
+  ASSERT_TRUE(edit->isVisible());
+  QAction* undo = MenuAction(1, ID_EDIT_UNDO);
+  QAction* cut = MenuAction(1, ID_EDIT_CUT);
+  edit = OpenPopup(1, true);
+  ASSERT_TRUE(undo && cut && !undo->isEnabled() && !cut->isEnabled());
+  QTest::keyClick(edit, Qt::Key_Down);
+  Settle();
+  EXPECT_EQ(edit->activeAction(), undo);
+  EXPECT_EQ(Pane(0), CString(u"마지막 작업 실행을 취소합니다."));
+  QTest::keyClick(edit, Qt::Key_Down);  // past the separator
+  Settle();
+  EXPECT_EQ(edit->activeAction(), cut);
+  EXPECT_EQ(Pane(0), CString(u"선택 영역을 잘라내어 클립보드에 넣습니다."));
+  QTest::keyClick(edit, Qt::Key_Return);
+  Settle();
+  EXPECT_TRUE(CommandLog().empty());
+
+  edit = OpenPopup(1, true);
+  QTest::mouseMove(edit, edit->actionGeometry(undo).center());
+  Settle();
+  EXPECT_EQ(edit->activeAction(), undo);
+  EXPECT_EQ(Pane(0), CString(u"마지막 작업 실행을 취소합니다."));
+  QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(undo).center());
+  Settle();
+  EXPECT_TRUE(CommandLog().empty());
+  edit->hide();
   Settle();
   EXPECT_EQ(Pane(0), CString(u"준비"));
 }
@@ -253,6 +323,133 @@ TEST_F(ControlBarTest, AFloatingToolbarReflowsIntoRowsAndDocksAgainAtItsLastPlac
   Settle();
   EXPECT_EQ(ToolBar()->GetDockedAlignment(), CBRS_ALIGN_TOP);
   EXPECT_EQ(rowsOf(Buttons()).size(), 1u);
+}
+
+// The floating bar's caption has a close box, which hides the bar as the
+// View menu does; docked, the bar has none.
+TEST_F(ControlBarTest, TheFloatingCaptionsCloseBoxHidesTheBar) {
+  ASSERT_TRUE(CreateFrame());
+  auto closeBox = [this]() -> QToolButton* {
+    QWidget* caption = ToolDock()->titleBarWidget();
+    auto boxes = caption ? caption->findChildren<QToolButton*>() : QList<QToolButton*>();
+    return boxes.size() == 1 ? boxes.first() : nullptr;
+  };
+  ASSERT_NE(closeBox(), nullptr);
+  EXPECT_FALSE(closeBox()->isVisible()) << "docked";
+  m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
+  Settle();
+  QToolButton* box = closeBox();
+  ASSERT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->accessibleName().isEmpty());
+  // Inside the caption, at its right end, clear of the bar's name.
+  QWidget* caption = ToolDock()->titleBarWidget();
+  EXPECT_TRUE(caption->rect().contains(box->geometry()));
+  EXPECT_GE(box->geometry().left(), caption->fontMetrics().horizontalAdvance(ToolDock()->windowTitle()));
+  QTest::mouseClick(box, Qt::LeftButton);
+  Settle();
+  EXPECT_FALSE(ToolDock()->isVisible());
+  EXPECT_EQ(ToolBar()->GetStyle() & WS_VISIBLE, 0u);
+  QAction* item = MenuAction(2, ID_VIEW_TOOLBAR);
+  EXPECT_FALSE(item->isCheckable() && item->isChecked());
+  // Shown again from the View menu, where it was: floating.
+  item->trigger();
+  Settle();
+  EXPECT_TRUE(ToolDock()->isVisible());
+  EXPECT_TRUE(ToolBar()->IsFloating());
+  EXPECT_TRUE(MenuAction(2, ID_VIEW_TOOLBAR)->isChecked());
+  ToolDock()->setFloating(false);
+  Settle();
+  EXPECT_FALSE(closeBox()->isVisible());
+}
+
+// At every width of a floating bar, a separator shown stands between two
+// buttons of its row: no row starts or ends with one.
+TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
+  Settle();
+  QWidget* area = ToolDock()->widget();
+  std::vector<QWidget*> separators;
+  for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!qobject_cast<QToolButton*>(w)) separators.push_back(w);
+  ASSERT_EQ(separators.size(), 2u);
+  const int full = area->layout()->sizeHint().width();
+  for (int width = area->layout()->minimumSize().width(); width <= full; ++width) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    area->layout()->setGeometry(QRect(0, 0, width, 1000));
+    for (QWidget* sep : separators) {
+      const QRect r = sep->geometry();
+      if (r.isEmpty()) continue;
+      bool before = false;
+      bool after = false;
+      for (QToolButton* b : Buttons()) {
+        if (b->geometry().top() != r.top()) continue;
+        before = before || b->geometry().right() < r.left();
+        after = after || b->geometry().left() > r.right();
+      }
+      EXPECT_TRUE(before && after) << "separator at " << r.x() << "," << r.y();
+    }
+  }
+}
+
+// What a screen reader is told: a tool bar called 도구 모음, docked or
+// floating, holding its buttons (with their names, tooltips and states) and
+// separators in order, and while floating its close box.
+TEST_F(ControlBarTest, AssistiveTechnologiesSeeAToolBarOfButtons) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->OnIdleUpdateCmdUI();
+  struct Item {
+    QAccessible::Role role;
+    const char16_t* name;
+    bool enabled;
+  };
+  const Item items[] = {
+      {QAccessible::Button, u"새로 만들기", true}, {QAccessible::Button, u"열기", true},
+      {QAccessible::Button, u"저장", true},       {QAccessible::Separator, u"", true},
+      {QAccessible::Button, u"잘라내기", false},  {QAccessible::Button, u"복사", false},
+      {QAccessible::Button, u"붙여넣기", false},  {QAccessible::Separator, u"", true},
+      // The resources give Print no prompt and no tooltip.
+      {QAccessible::Button, u"", false},          {QAccessible::Button, u"정보", true},
+  };
+  for (bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    if (floating) {
+      m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
+      Settle();
+    }
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(ToolDock());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ToolBar);
+    EXPECT_EQ(bar->text(QAccessible::Name), QString::fromUtf16(u"도구 모음"));
+    ASSERT_EQ(bar->childCount(), floating ? 11 : 10);
+    for (int i = 0; i < 10; ++i) {
+      SCOPED_TRACE(i);
+      QAccessibleInterface* child = bar->child(i);
+      ASSERT_NE(child, nullptr);
+      EXPECT_EQ(child->role(), items[i].role);
+      EXPECT_EQ(child->parent(), bar);
+      EXPECT_EQ(bar->indexOfChild(child), i);
+      if (items[i].role != QAccessible::Button) continue;
+      EXPECT_EQ(child->text(QAccessible::Name), QString::fromUtf16(items[i].name));
+      EXPECT_EQ(child->text(QAccessible::Help), QString::fromUtf16(items[i].name)) << "the tooltip";
+      EXPECT_EQ(child->text(QAccessible::Description).isEmpty(), items[i].name[0] == 0) << "the prompt";
+      EXPECT_EQ(child->state().disabled, !items[i].enabled);
+    }
+    if (floating) {
+      QAccessibleInterface* close = bar->child(10);
+      EXPECT_EQ(close->role(), QAccessible::Button);
+      EXPECT_EQ(close->parent(), bar);
+      EXPECT_FALSE(close->text(QAccessible::Name).isEmpty());
+    }
+  }
+  // Pressed through its action, an enabled button gives its command; a
+  // disabled one nothing.
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(ToolDock());
+  CommandLog().clear();
+  bar->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  bar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  Settle();
+  EXPECT_EQ(CommandLog(), std::vector<UINT>{ID_FILE_NEW});
 }
 
 TEST_F(ControlBarTest, DockedOnASideTheButtonsFormOneColumn) {

@@ -143,7 +143,7 @@ bool FrameTest::CreateFrame(const CRuntimeClass* frameClass, const CRuntimeClass
 std::vector<QToolButton*> FrameTest::Buttons() const {
   std::vector<QToolButton*> out;
   CToolBar* bar = ToolBar();
-  for (QToolButton* b : ToolDock()->findChildren<QToolButton*>()) out.push_back(b);
+  for (QToolButton* b : ToolDock()->widget()->findChildren<QToolButton*>()) out.push_back(b);
   // In the bar's order: left to right as laid out in one row.
   std::sort(out.begin(), out.end(), [](QToolButton* a, QToolButton* b) {
     return a->geometry().y() != b->geometry().y() ? a->geometry().y() < b->geometry().y()

@@ -47,7 +47,7 @@ INT_PTR CDialog::DoModal() {
   if (host && m_nModalResult == -1) {
     host->setWindowModality(Qt::ApplicationModal);
     // exec runs a nested event loop: timers and repaints go on behind.
-    host->exec();
+    QvExecModal(*host);
   }
   m_pHost = nullptr;
   delete host.data();

@@ -127,16 +127,17 @@ BOOL CDocument::DoSave(LPCTSTR path, BOOL replace) {
     // extension is added.
     newName = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
     CWinApp* app = AfxGetApp();
-    if (!app || !app->m_pDocManager ||
-        !app->m_pDocManager->DoPromptFileName(newName, AFX_IDS_SAVEFILE, 0, FALSE, m_pDocTemplate))
-      return FALSE;
-    // Replacing another file needs the user's word; the file the document
-    // came from is not written at all, so there is nothing to confirm.
-    struct stat st {};
-    if (statOf(newName, st) && S_ISREG(st.st_mode) && !holdsFileOf(newName)) {
+    if (!app || !app->m_pDocManager) return FALSE;
+    for (;;) {
+      if (!app->m_pDocManager->DoPromptFileName(newName, AFX_IDS_SAVEFILE, 0, FALSE, m_pDocTemplate)) return FALSE;
+      // Replacing another file needs the user's word; the file the document
+      // came from is not written at all, so there is nothing to confirm.
+      struct stat st {};
+      if (!statOf(newName, st) || !S_ISREG(st.st_mode) || holdsFileOf(newName)) break;
       CString question;
       AfxFormatString1(question, AFX_IDP_ASK_TO_REPLACE, displayPath(newName));
-      if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) != IDYES) return FALSE;
+      if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) == IDYES) break;
+      // No: the dialog comes back, in that folder, to choose another name.
     }
   }
   if (!OnSaveDocument(newName)) return FALSE;

@@ -319,7 +319,8 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message != WM_KEYDOWN && pMsg->message != WM_SYSKEYDOWN) return FALSE;
   const bool shift = ::GetKeyState(VK_SHIFT) < 0;
   const bool control = ::GetKeyState(VK_CONTROL) < 0;
-  const bool alt = pMsg->message == WM_SYSKEYDOWN || ::GetKeyState(VK_MENU) < 0;
+  // As of this key's own event, whichever window took the keys before.
+  const bool alt = ::GetKeyState(VK_MENU) < 0;
   for (const Accelerator& a : m_accelerators) {
     if (!(a.flags & ResAccel::kVirtKey) || a.key != pMsg->wParam) continue;
     if (((a.flags & ResAccel::kShift) != 0) != shift || ((a.flags & ResAccel::kControl) != 0) != control ||

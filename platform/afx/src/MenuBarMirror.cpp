@@ -1,13 +1,55 @@
 #include "MenuBarMirror.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRegularExpression>
+#include <QStyleOptionMenuItem>
 
 #include "AfxFrameWnd.h"
 
 namespace afx_detail {
+
+namespace {
+
+// The pop-ups' style: greyed items can be highlighted, with the keyboard and
+// the mouse, so that their prompts show; choosing one still does nothing.
+class PopupStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == QStyle::SH_Menu_AllowActiveAndDisabled) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+  // Some styles (Fusion) draw only enabled items highlighted: a greyed one
+  // gets a paler highlight under its grey text.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element == CE_MenuItem && item && (item->state & State_Selected) && !(item->state & State_Enabled) &&
+        item->menuItemType != QStyleOptionMenuItem::Separator) {
+      QColor pale = item->palette.color(QPalette::Active, QPalette::Highlight);
+      pale.setAlphaF(0.3);
+      painter->fillRect(item->rect, pale);
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+QStyle* popupStyle() {
+  static QPointer<PopupStyle> style;
+  if (!style) {
+    style = new PopupStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+}  // namespace
 
 QString menuText(const CString& text) {
   return QString::fromUtf16(text.GetString(), text.GetLength());
@@ -51,6 +93,7 @@ void MenuBarMirror::rebuildBar() {
 
 QMenu* MenuBarMirror::makePopup(QWidget* parent, CMenu* menu, int index, const QString& title) {
   auto* qmenu = new QMenu(title, parent);
+  qmenu->setStyle(popupStyle());
   m_popups.push_back(Popup{qmenu, menu, menu->Revision() + 1});
   CFrameWnd* frame = m_frame;
   QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, frame, qmenu, menu, index] {

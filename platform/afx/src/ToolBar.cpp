@@ -51,6 +51,22 @@ class HoverWatcher : public QObject {
   int m_index;
 };
 
+// A button's image with the button face around the picture left out: the
+// strip's light grey was mapped to the face colour, and the style draws the
+// face itself, hovered, pressed or greyed, so the image brings no box of its
+// own.
+QImage withoutFace(const QImage& cell) {
+  QImage out = cell.convertToFormat(QImage::Format_ARGB32);
+  const QRgb face = qRgb(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
+                         GetBValue(GetSysColor(COLOR_BTNFACE)));
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((row[x] | 0xff000000) == face) row[x] = 0;
+  }
+  return out;
+}
+
 }  // namespace
 
 struct CToolBar::Parts {
@@ -83,6 +99,13 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   dock->setFeatures(dock->features() & ~(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable));
   if (!(dwStyle & CBRS_GRIPPER)) dock->setTitleBarWidget(new QWidget(dock));
   dock->hide();
+  // The floating caption's close box hides the bar as the View menu does.
+  dock->setCloseHandler([this] {
+    if (CFrameWnd* frame = GetDockingFrame())
+      frame->ShowControlBar(this, FALSE, FALSE);
+    else
+      ShowWindow(SW_HIDE);
+  });
   m_parts->dock = dock;
   m_parts->flat = (dwCtrlStyle & TBSTYLE_FLAT) != 0;
   // Until it is docked, the bar sits on the side its style names.
@@ -143,7 +166,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     }
     auto* button = new QToolButton(dock->buttonArea());
     const QImage cell = image.copy(cells[i] * layout->width, 0, layout->width, layout->height);
-    button->setIcon(QIcon(QPixmap::fromImage(cell)));
+    button->setIcon(QIcon(QPixmap::fromImage(withoutFace(cell))));
     button->setIconSize(imageSize);
     // A button is its image plus 7 pixels each way.
     button->setFixedSize(imageSize + QSize(7, 7));

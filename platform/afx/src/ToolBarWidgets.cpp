@@ -1,12 +1,17 @@
 #include "ToolBarWidgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 
@@ -15,6 +20,98 @@ namespace afx_detail {
 namespace {
 constexpr int kGripperThickness = 9;
 constexpr int kBarMargin = 2;
+
+ToolDock* dockOf(QWidget* w) {
+  for (; w; w = w->parentWidget())
+    if (auto* dock = dynamic_cast<ToolDock*>(w)) return dock;
+  return nullptr;
+}
+
+// For assistive technologies the bar is a tool bar, docked or floating,
+// whose children are its buttons and separators in their order, then the
+// close box while it floats; the widgets that only lay them out do not
+// show.
+class ToolBarAccessible : public QAccessibleWidget {
+ public:
+  explicit ToolBarAccessible(ToolDock* dock) : QAccessibleWidget(dock, QAccessible::ToolBar) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return dock()->windowTitle();
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return static_cast<int>(items().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<QWidget*> all = items();
+    if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+    return QAccessible::queryAccessibleInterface(all[static_cast<std::size_t>(index)]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    const std::vector<QWidget*> all = items();
+    const auto it = std::find(all.begin(), all.end(), child ? child->object() : nullptr);
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+  }
+
+ private:
+  ToolDock* dock() const { return static_cast<ToolDock*>(widget()); }
+  std::vector<QWidget*> items() const {
+    std::vector<QWidget*> out;
+    ButtonFlowLayout* flow = dock()->flow();
+    for (int i = 0; i < flow->count(); ++i)
+      if (QWidget* w = flow->itemAt(i)->widget()) out.push_back(w);
+    if (auto* gripper = dynamic_cast<BarGripper*>(dock()->titleBarWidget()))
+      for (QToolButton* box : gripper->findChildren<QToolButton*>())
+        if (box->isVisibleTo(dock())) out.push_back(box);
+    return out;
+  }
+};
+
+// A button or separator of the bar: its parent is the tool bar.
+class BarItemAccessible : public QAccessibleWidget {
+ public:
+  BarItemAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(dockOf(widget()->parentWidget()));
+  }
+  QString text(QAccessible::Text t) const override {
+    const QString own = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && own.isEmpty()) return widget()->toolTip();
+    if (t == QAccessible::Help && own.isEmpty()) return widget()->toolTip();
+    return own;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (auto* button = qobject_cast<QToolButton*>(widget()); button && button->isCheckable()) {
+      s.checkable = true;
+      s.checked = button->isChecked();
+    }
+    return s;
+  }
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (qobject_cast<QToolButton*>(widget())) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    auto* button = qobject_cast<QToolButton*>(widget());
+    if (button && name == pressAction()) {
+      if (button->isEnabled()) button->click();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+};
+
+QAccessibleInterface* barAccessible(const QString&, QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  if (!w) return nullptr;
+  if (auto* dock = dynamic_cast<ToolDock*>(w)) return new ToolBarAccessible(dock);
+  if (!dockOf(w->parentWidget())) return nullptr;
+  if (qobject_cast<QToolButton*>(w)) return new BarItemAccessible(w, QAccessible::Button);
+  if (dynamic_cast<BarSeparator*>(w)) return new BarItemAccessible(w, QAccessible::Separator);
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- ButtonFlowLayout -----------------------------------------------------------
@@ -88,7 +185,9 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
   int lineExtent = 0;  // height of the current row, or width of the column
   int right = inner.x();
   int bottom = inner.y();
-  for (QLayoutItem* item : m_items) {
+  bool wrapNext = false;
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    QLayoutItem* item = m_items[i];
     QSize s = item->sizeHint();
     const bool separator = dynamic_cast<BarSeparator*>(item->widget()) != nullptr;
     if (m_mode == FlowMode::Column) {
@@ -100,13 +199,24 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
       bottom = std::max(bottom, y);
       continue;
     }
-    if (m_mode == FlowMode::Wrap && x > inner.x() && x + s.width() > inner.right() + 1) {
+    if (m_mode == FlowMode::Wrap && x > inner.x() && (wrapNext || x + s.width() > inner.right() + 1)) {
       // The next row; a separator at a row's end is not drawn at its start.
       y += lineExtent;
       x = inner.x();
       lineExtent = 0;
       if (separator) {
         if (apply) item->setGeometry(QRect());
+        continue;
+      }
+    }
+    wrapNext = false;
+    if (m_mode == FlowMode::Wrap && separator && x > inner.x()) {
+      // A separator that the next button would follow onto a new row ends
+      // no row: the row ends with the button before it instead.
+      const int next = i + 1 < m_items.size() ? m_items[i + 1]->sizeHint().width() : 0;
+      if (!next || x + s.width() + next > inner.right() + 1) {
+        if (apply) item->setGeometry(QRect());
+        wrapNext = true;
         continue;
       }
     }
@@ -143,12 +253,49 @@ void BarSeparator::paintEvent(QPaintEvent*) {
 
 // ---- BarGripper -------------------------------------------------------------------
 
-BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock) {}
+BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock), m_close(new QToolButton(this)) {
+  m_close->setAutoRaise(true);
+  m_close->setFocusPolicy(Qt::NoFocus);
+  m_close->setAccessibleName(QCoreApplication::translate("QDockWidget", "Close"));
+  m_close->setToolTip(m_close->accessibleName());
+  m_close->hide();
+  connect(m_close, &QToolButton::clicked, this, [this] {
+    if (auto* tool = dynamic_cast<ToolDock*>(m_dock)) tool->closeFromCaption();
+  });
+}
+
+void BarGripper::followDock() {
+  m_close->setVisible(m_dock->isFloating());
+  updateGeometry();
+}
+
+void BarGripper::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int side = std::max(0, height() - 2);
+  m_close->setGeometry(width() - side - 1, 1, side, side);
+  // A cross in the caption's text colour, as the caption's own close box.
+  const int cross = std::max(4, side - 8);
+  const qreal ratio = devicePixelRatioF();
+  QPixmap mark(QSize(cross, cross) * ratio);
+  mark.setDevicePixelRatio(ratio);
+  mark.fill(Qt::transparent);
+  QPainter p(&mark);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
+  p.drawLine(QPointF(1, 1), QPointF(cross - 1, cross - 1));
+  p.drawLine(QPointF(cross - 1, 1), QPointF(1, cross - 1));
+  p.end();
+  m_close->setIcon(QIcon(mark));
+  m_close->setIconSize(QSize(cross, cross));
+}
 
 bool BarGripper::vertical() const { return m_dock->features().testFlag(QDockWidget::DockWidgetVerticalTitleBar); }
 
 QSize BarGripper::sizeHint() const {
-  if (m_dock->isFloating()) return QSize(fontMetrics().horizontalAdvance(m_dock->windowTitle()) + 12, fontMetrics().height() + 4);
+  if (m_dock->isFloating()) {
+    const int h = fontMetrics().height() + 4;
+    return QSize(fontMetrics().horizontalAdvance(m_dock->windowTitle()) + 12 + h, h);
+  }
   return vertical() ? QSize(kGripperThickness, 10) : QSize(10, kGripperThickness);
 }
 
@@ -158,7 +305,7 @@ void BarGripper::paintEvent(QPaintEvent*) {
     // A small caption, as floating tool windows have.
     p.fillRect(rect(), palette().color(QPalette::Highlight));
     p.setPen(palette().color(QPalette::HighlightedText));
-    p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, m_dock->windowTitle());
+    p.drawText(rect().adjusted(4, 0, -4 - height(), 0), Qt::AlignVCenter | Qt::AlignLeft, m_dock->windowTitle());
     return;
   }
   QStyleOption opt;
@@ -188,6 +335,8 @@ void BarGripper::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
 // ---- ToolDock ---------------------------------------------------------------------
 
 ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
+  static const bool accessible = (QAccessible::installFactory(&barAccessible), true);
+  (void)accessible;
   setObjectName(QStringLiteral("toolbar"));
   setTitleBarWidget(new BarGripper(this));
   m_area = new QWidget(this);
@@ -246,7 +395,10 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
       m_area->setMaximumWidth(QWIDGETSIZE_MAX);
     }
   }
-  if (QWidget* title = titleBarWidget()) title->updateGeometry();
+  if (auto* gripper = dynamic_cast<BarGripper*>(titleBarWidget()))
+    gripper->followDock();
+  else if (QWidget* title = titleBarWidget())
+    title->updateGeometry();
   m_flow->invalidate();
 }
 

@@ -6,7 +6,10 @@
 #include <QDockWidget>
 #include <QLayout>
 #include <QWidget>
+#include <functional>
 #include <vector>
+
+class QToolButton;
 
 namespace afx_detail {
 
@@ -62,9 +65,12 @@ class BarGripper : public QWidget {
   explicit BarGripper(QDockWidget* dock);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
+  // Shows the close box while the bar floats, and only then.
+  void followDock();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -73,6 +79,7 @@ class BarGripper : public QWidget {
  private:
   bool vertical() const;
   QDockWidget* m_dock;
+  QToolButton* m_close;
 };
 
 // The dock widget of a toolbar: keeps its gripper, its buttons' flow and
@@ -84,6 +91,11 @@ class ToolDock : public QDockWidget {
   ButtonFlowLayout* flow() const { return m_flow; }
   // Called whenever it docks somewhere else or floats.
   void follow(Qt::DockWidgetArea area);
+  // What the close box of the floating bar's caption does.
+  void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+  void closeFromCaption() {
+    if (m_onClose) m_onClose();
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -91,6 +103,7 @@ class ToolDock : public QDockWidget {
  private:
   QWidget* m_area;
   ButtonFlowLayout* m_flow;
+  std::function<void()> m_onClose;
 };
 
 }  // namespace afx_detail

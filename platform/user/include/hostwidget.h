@@ -5,7 +5,13 @@
 
 #include "windef.h"
 
+class QDialog;
 class QWidget;
 
 // The widget of `wnd`'s top-level window, or null for a null or dead handle.
 QWidget* QvTopLevelWidget(HWND wnd);
+
+// Runs `dialog` modally and returns its result. Afterwards the keyboard goes
+// back to the widget that had it before (the view, mostly), its window
+// active again, as the focus returns to a dialog's owner when it closes.
+int QvExecModal(QDialog& dialog);

@@ -30,6 +30,8 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+// WM_SYSCOMMAND: select the menu bar from the keyboard, as Alt and F10 do.
+constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -102,11 +104,17 @@ constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F6 = 0x75;
+constexpr int VK_F10 = 0x79;
 constexpr int VK_F24 = 0x87;
 constexpr int VK_NUMLOCK = 0x90;
 constexpr int VK_SCROLL = 0x91;
-// Bit 15: the key is down; bit 0: a lock key is toggled on.
+// Bit 15: the key is down; bit 0: a lock key is toggled on. The state is
+// that of the key event being handled, whichever window, menu or dialog of
+// the program took the keys before.
 SHORT GetKeyState(int virtualKey);
+// Bit 15: the key is down now (modifiers as the display has them at this
+// moment).
+SHORT GetAsyncKeyState(int virtualKey);
 // Where GetKeyState reads the three lock keys from. By default: on X11 the
 // display's keyboard indicators; elsewhere (Wayland, offscreen), where no
 // client may ask, the lock keys seen pressed in this program's windows since

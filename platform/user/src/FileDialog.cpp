@@ -12,6 +12,7 @@
 #include "dialoghooks.h"
 #include "platformstrings.h"
 #include "resources.h"
+#include "hostwidget.h"
 
 using namespace user;
 
@@ -73,7 +74,7 @@ std::optional<std::u16string> QvGetFileName(const QvFileDialogRequest& request) 
   dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (request.save) explainOverlongNames(dialog);
   if (!request.proposedName.empty()) dialog.selectFile(toQString(request.proposedName));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (QvExecModal(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   return files.first().toStdU16String();

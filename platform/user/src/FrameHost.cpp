@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "KeyboardMenuBar.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 #include "qvwidgets.h"
@@ -19,7 +20,7 @@ namespace {
 // whose default processing destroys the window (or not, as the frame says).
 class FrameHost : public QMainWindow {
  public:
-  explicit FrameHost(HWND wnd) : m_handle(wnd) {}
+  explicit FrameHost(HWND wnd) : m_handle(wnd) { setMenuBar(new KeyboardMenuBar(this)); }
 
  protected:
   void closeEvent(QCloseEvent* event) override {

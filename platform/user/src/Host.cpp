@@ -15,6 +15,7 @@
 #include "HangulFont.h"
 #include "OpenFileLimit.h"
 #include "WaylandSeat.h"
+#include "Keyboard.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -136,6 +137,7 @@ BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
     QCoreApplication::installTranslator(h.translator.get());
 
   h.app->installEventFilter(new IdleWatcher(h.app.get()));
+  user::watchKeyboard();
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
     if (host().idle) host().idle();
   });

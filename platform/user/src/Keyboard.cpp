@@ -2,15 +2,28 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QWindow>
 #include <X11/XKBlib.h>
 #include <set>
+
+// Xlib's event names would shadow Qt's event types below.
+#undef KeyPress
+#undef KeyRelease
 
 namespace user {
 
 namespace {
 
-std::set<int>& keysDown() {
-  static std::set<int> s;
+// What GetKeyState reports, as of the key event being handled: the
+// modifiers from that event (or from the display, read again whenever the
+// focus moves), and the other keys seen pressed and not yet released.
+struct KeyState {
+  Qt::KeyboardModifiers modifiers;
+  std::set<int> down;
+};
+
+KeyState& keyState() {
+  static KeyState s;
   return s;
 }
 
@@ -30,10 +43,72 @@ int lockBit(int vk) {
   }
 }
 
+Qt::KeyboardModifier modifierOfKey(int vk) {
+  switch (vk) {
+    case VK_SHIFT: return Qt::ShiftModifier;
+    case VK_CONTROL: return Qt::ControlModifier;
+    case VK_MENU: return Qt::AltModifier;
+    default: return Qt::NoModifier;
+  }
+}
+
 unsigned (*&lockSource())() {
   static unsigned (*source)() = nullptr;
   return source;
 }
+
+// A key's release often reaches another widget than its press did: a menu
+// opened by Alt+letter takes Alt's release, a dialog opened by Ctrl+O the
+// release of Ctrl, and a release while a modal dialog blocks the window is
+// dropped altogether. So the state follows every key event of the
+// application, and each event's own modifiers settle those of the state.
+class KeyStateWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride)
+      note(*static_cast<QKeyEvent*>(event), type != QEvent::KeyRelease, type == QEvent::KeyPress);
+    return QObject::eventFilter(watched, event);
+  }
+
+  // The focus moved between windows, or to another program: keys may have
+  // been released where no event of ours saw it. Qt asks the display for
+  // the modifiers; other keys count as up until they are seen again (a key
+  // still held repeats, and its next press notes it).
+  static void reread() {
+    KeyState& s = keyState();
+    s.modifiers = QGuiApplication::queryKeyboardModifiers();
+    s.down.clear();
+  }
+
+ private:
+  static void note(const QKeyEvent& event, bool pressed, bool isPress) {
+    KeyState& s = keyState();
+    const int vk = virtualKeyFromQt(event);
+    // Qt's modifiers of a modifier key's own event are those before it on
+    // some platforms and after it on others: the key itself decides.
+    Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (const Qt::KeyboardModifier own = modifierOfKey(vk)) modifiers.setFlag(own, pressed);
+    s.modifiers = modifiers;
+    if (!vk || modifierOfKey(vk)) return;
+    if (!pressed) {
+      s.down.erase(vk);
+      return;
+    }
+    s.down.insert(vk);
+    if (!isPress || event.isAutoRepeat() || !lockBit(vk)) return;
+    // A key event the widget ignores goes on to its parents, past this
+    // filter again: toggle once per event.
+    static const QKeyEvent* last = nullptr;
+    static quint64 lastTime = 0;
+    if (&event == last && event.timestamp() == lastTime) return;
+    last = &event;
+    lastTime = event.timestamp();
+    toggledLocks() ^= static_cast<unsigned>(lockBit(vk));
+  }
+};
 
 Display* x11Display() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -76,24 +151,24 @@ int virtualKeyFromQt(const QKeyEvent& event) {
   }
 }
 
-void noteKeyPress(int vk, bool autoRepeat) {
-  if (!vk) return;
-  keysDown().insert(vk);
-  if (!autoRepeat) toggledLocks() ^= static_cast<unsigned>(lockBit(vk));
+void watchKeyboard() {
+  static KeyStateWatcher* watcher = nullptr;
+  if (watcher || !qApp) return;
+  watcher = new KeyStateWatcher(qApp);
+  qApp->installEventFilter(watcher);
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, watcher, [] { KeyStateWatcher::reread(); });
+  KeyStateWatcher::reread();
 }
-
-void noteKeyRelease(int vk) { keysDown().erase(vk); }
 
 }  // namespace user
 
-SHORT GetKeyState(int vk) {
+namespace {
+
+SHORT keyStateWith(int vk, Qt::KeyboardModifiers modifiers) {
   using namespace user;
   int state = 0;
-  Qt::KeyboardModifiers mods = qGuiApp ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier;
-  bool down = keysDown().count(vk) > 0;
-  if (vk == VK_SHIFT) down = down || mods.testFlag(Qt::ShiftModifier);
-  if (vk == VK_CONTROL) down = down || mods.testFlag(Qt::ControlModifier);
-  if (vk == VK_MENU) down = down || mods.testFlag(Qt::AltModifier);
+  const Qt::KeyboardModifier modifier = modifierOfKey(vk);
+  const bool down = modifier ? modifiers.testFlag(modifier) : keyState().down.count(vk) > 0;
   if (down) state |= 0x8000;
   if (int bit = lockBit(vk)) {
     unsigned locks = toggledLocks();
@@ -107,6 +182,16 @@ SHORT GetKeyState(int vk) {
     if (locks & static_cast<unsigned>(bit)) state |= 1;
   }
   return static_cast<SHORT>(state);
+}
+
+}  // namespace
+
+SHORT GetKeyState(int vk) { return keyStateWith(vk, user::keyState().modifiers); }
+
+SHORT GetAsyncKeyState(int vk) {
+  const Qt::KeyboardModifiers now = qGuiApp ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier;
+  // Only whether the key is down: no lock bit, no "pressed since last call".
+  return static_cast<SHORT>(keyStateWith(vk, now) & 0x8000);
 }
 
 void QvSetLockStateSource(unsigned (*source)()) { user::lockSource() = source; }

@@ -1,4 +1,5 @@
-// Keyboard translation between Qt's key events and virtual-key codes.
+// Keyboard translation between Qt's key events and virtual-key codes, and
+// the state of the keys as the program's windows see it.
 #pragma once
 
 #include "winuser.h"
@@ -8,9 +9,10 @@ class QKeyEvent;
 namespace user {
 
 int virtualKeyFromQt(const QKeyEvent& event);
-// Remembers which keys are down and which lock keys were toggled, for
-// GetKeyState on hosts whose lock state cannot be queried.
-void noteKeyPress(int virtualKey, bool autoRepeat);
-void noteKeyRelease(int virtualKey);
+
+// Starts following the keyboard through every key event the application
+// receives, whichever of its windows, menus or dialogs takes it, and
+// through focus changes. Called once the application object exists.
+void watchKeyboard();
 
 }  // namespace user

@@ -1,9 +1,11 @@
 // Message boxes on Qt's, with Korean button texts from Qt's translations.
 #include <QMessageBox>
 
+#include "MessageBoxLook.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 #include "dialoghooks.h"
+#include "hostwidget.h"
 
 using namespace user;
 
@@ -30,20 +32,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   QMessageBox box(parent);
   box.setText(QString::fromUtf16(t.c_str(), static_cast<qsizetype>(t.size())));
   box.setWindowTitle(QString::fromUtf16(c.c_str(), static_cast<qsizetype>(c.size())));
-  switch (type & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-  }
-  switch (type & 0x0F) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
-  }
-  switch (box.exec()) {
+  setUpMessageBox(box, type);
+  switch (QvExecModal(box)) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

@@ -1,9 +1,11 @@
 // Sending, posting and the default processing of messages.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMainWindow>
 #include <cstdio>
 #include <exception>
 
+#include "KeyboardMenuBar.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 
@@ -49,6 +51,12 @@ void eraseBackground(HWND wnd, HDC dc, const WindowRecord& rec, LRESULT& result)
   GetClientRect(wnd, &client);
   FillRect(dc, &client, rec.background);
   result = 1;
+}
+
+// The menu bar of a top-level window's main window, for the keyboard.
+KeyboardMenuBar* keyboardMenuBar(const WindowRecord& rec) {
+  auto* host = qobject_cast<QMainWindow*>(rec.outer.data());
+  return host ? dynamic_cast<KeyboardMenuBar*>(host->menuWidget()) : nullptr;
 }
 
 }  // namespace
@@ -110,6 +118,19 @@ LRESULT DefWindowProcW(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT:
       return SetWindowTextW(wnd, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_SYSKEYDOWN: {
+      // F10 alone selects the menu bar of the window's frame; Shift+F10 and
+      // Ctrl+F10 are left to the window.
+      if (wParam != VK_F10 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) return 0;
+      HWND top = wnd;
+      while (HWND up = GetParent(top)) top = up;
+      return SendMessageW(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_KEYMENU && !rec->parent) {
+        if (KeyboardMenuBar* bar = keyboardMenuBar(*rec)) bar->toggleKeyboardMode();
+      }
+      return 0;
     default:
       return 0;
   }

@@ -126,7 +126,6 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
   HWND handle = m_handle;
   if (!findWindow(handle)) return;
   const int vk = virtualKeyFromQt(*event);
-  noteKeyPress(vk, event->isAutoRepeat());
   const LPARAM flags = 1 | (event->isAutoRepeat() ? (1L << 30) : 0);
   // With Alt held the keys and their characters are the system's: the
   // window sees WM_SYSKEYDOWN and WM_SYSCHAR, never WM_CHAR, and Qt goes on
@@ -135,7 +134,9 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
   const bool alt = event->modifiers().testFlag(Qt::AltModifier);
   if (alt) event->ignore();
   if (vk) {
-    MSG key{handle, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), flags, 0, {0, 0}};
+    // F10 is a system key too: its default processing selects the menu bar.
+    const bool system = alt || vk == VK_F10;
+    MSG key{handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), flags, 0, {0, 0}};
     if (filterInput(key)) return;  // an accelerator took it: no characters follow
     dispatchFromHost(handle, key.message, key.wParam, key.lParam);
   }
@@ -151,10 +152,9 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
   const int vk = virtualKeyFromQt(*event);
-  noteKeyRelease(vk);
   if (!vk || !findWindow(m_handle)) return;
-  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
-  MSG key{m_handle, alt ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(1) | (3L << 30), 0, {0, 0}};
+  const bool system = event->modifiers().testFlag(Qt::AltModifier) || vk == VK_F10;
+  MSG key{m_handle, system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(1) | (3L << 30), 0, {0, 0}};
   if (filterInput(key)) return;
   dispatchFromHost(m_handle, key.message, key.wParam, key.lParam);
 }

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev weston
   desktop-file-utils
+  tigervnc-standalone-server tigervnc-viewer iproute2
 )
 
 sudo_cmd=()

@@ -85,6 +85,8 @@ void storeRect(std::uint32_t* base, std::size_t stride, const RECT& r, std::uint
 void Bitmap::refreshNow() {
   stale_ = false;
   if (refresh_) refresh_();
+  // The own memory now holds what was presented from the bound memory.
+  std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
 }
 
 void Bitmap::materialise(std::size_t tile) {
@@ -160,6 +162,7 @@ std::uint32_t* Bitmap::pixels() {
     return bound_;
   }
   if (stale_) refreshNow();
+  markChanged(bounds());
   if (lazyTiles_ != 0) {
     const int rows = int(tiles_.size() / std::size_t(tileColumns_));
     for (int ty = 0; ty < rows; ++ty) materialiseRun(ty, 0, tileColumns_);
@@ -174,6 +177,7 @@ std::uint32_t* Bitmap::pixels(const RECT& region) {
   }
   if (stale_) refreshNow();
   const RECT r = intersect(region, bounds());
+  markChanged(r);
   if (lazyTiles_ != 0 && !isEmpty(r)) {
     const TileSpan span = tilesOf(r);
     for (int ty = span.ty0; ty < span.ty1; ++ty) materialiseRun(ty, span.tx0, span.tx1);
@@ -189,6 +193,7 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
   const RECT r = intersect(region, bounds());
   beginOverwrite(r);
   if (stale_) refreshNow();
+  markChanged(r);
   if (lazyTiles_ == 0 || isEmpty(r)) return storage_.get();
   const TileSpan span = tilesOf(r);
   for (int ty = span.ty0; ty < span.ty1; ++ty) {
@@ -217,12 +222,18 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   if (stale_) refreshNow();
   fillTiles(r, storage_.get(), std::size_t(width_), pixel, [&](std::size_t tile, bool covered) {
     if (covered) {
+      // A tile that holds the colour in its pixels is no change either.
+      if (tiles_[tile] != pixel &&
+          (tiles_[tile] != kMaterialised || changed_.empty() ||
+           !tileHolds(int(tile % std::size_t(tileColumns_)), int(tile / std::size_t(tileColumns_)), pixel)))
+        markTile(tile);
       setTile(tile, pixel);
       return false;
     }
     // Already that colour: the write would change nothing.
     if (tiles_[tile] == pixel) return false;
     if (tiles_[tile] != kMaterialised) materialise(tile);
+    markTile(tile);
     return true;
   });
 }
@@ -240,6 +251,127 @@ void Bitmap::bind(std::uint32_t* memory, int stride, bool unchanged) {
 void Bitmap::unbind() {
   bound_ = nullptr;
   boundStride_ = 0;
+}
+
+void Bitmap::trackChanges() { changed_.assign(tiles_.size(), 1); }
+
+void Bitmap::markChanged(const RECT& region) {
+  if (changed_.empty()) return;
+  const RECT r = intersect(region, bounds());
+  if (isEmpty(r)) return;
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    std::fill(changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
+              changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, std::uint8_t{1});
+}
+
+bool Bitmap::tileHolds(int tx, int ty, std::uint32_t pixel) const {
+  const RECT t = tileRect(tx, ty);
+  for (LONG y = t.top; y < t.bottom; ++y) {
+    const std::uint32_t* row = storage_.get() + std::size_t(y) * std::size_t(width_);
+    for (LONG x = t.left; x < t.right; ++x)
+      if (row[x] != pixel) return false;
+  }
+  return true;
+}
+
+void Bitmap::takeChanges(std::vector<RECT>& out) {
+  if (changed_.empty()) return;
+  const int rows = int(tiles_.size() / std::size_t(tileColumns_));
+  // Runs of the band above, still open for joining: indices into out.
+  std::vector<std::size_t> open, next;
+  for (int ty = 0; ty < rows; ++ty) {
+    next.clear();
+    std::uint8_t* flags = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+    for (int tx = 0; tx < tileColumns_;) {
+      if (!flags[tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end < tileColumns_ && flags[end]) ++end;
+      std::fill(flags + tx, flags + end, std::uint8_t{0});
+      const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
+      const RECT run{first.left, first.top, last.right, first.bottom};
+      bool joined = false;
+      for (std::size_t i : open) {
+        if (out[i].left == run.left && out[i].right == run.right && out[i].bottom == run.top) {
+          out[i].bottom = run.bottom;
+          next.push_back(i);
+          joined = true;
+          break;
+        }
+      }
+      if (!joined) {
+        next.push_back(out.size());
+        out.push_back(run);
+      }
+      tx = end;
+    }
+    open.swap(next);
+  }
+}
+
+bool Bitmap::changedOutside(const RECT& r) const {
+  if (changed_.empty()) return false;
+  const int rows = int(tiles_.size() / std::size_t(tileColumns_));
+  for (int ty = 0; ty < rows; ++ty)
+    for (int tx = 0; tx < tileColumns_; ++tx)
+      if (changed_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)] && !covers(r, tileRect(tx, ty)))
+        return true;
+  return false;
+}
+
+void Bitmap::copyOut(const RECT& region, std::uint32_t* out, std::size_t outStride, std::uint32_t ink) {
+  forEachPiece(region, [&](const RECT& piece, const std::uint32_t* rows, std::uint32_t colour) {
+    const std::size_t n = std::size_t(piece.right - piece.left);
+    for (LONG y = piece.top; y < piece.bottom; ++y) {
+      std::uint32_t* d = out + std::size_t(y - region.top) * outStride + std::size_t(piece.left - region.left);
+      if (!rows) {
+        std::fill_n(d, n, colour | ink);
+        continue;
+      }
+      const std::uint32_t* s = rows + std::size_t(y) * std::size_t(this->stride()) + std::size_t(piece.left);
+      if (ink == 0)
+        std::memcpy(d, s, n * sizeof(std::uint32_t));
+      else
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i] | ink;
+    }
+  });
+}
+
+void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride) {
+  const RECT& r = region;
+  if (isEmpty(r)) return;
+  beginOverwrite(r);
+  if (stale_) refreshNow();
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const RECT t = tileRect(tx, ty);
+      const RECT piece = intersect(r, t);
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      const std::size_t n = std::size_t(piece.right - piece.left);
+      bool changed = false;
+      if (tiles_[tile] != kMaterialised) {
+        // Nothing of a covered tile survives: no need to clear it first.
+        if (covers(piece, t)) {
+          setTile(tile, kMaterialised);
+          changed = true;
+        } else {
+          materialise(tile);
+        }
+      }
+      for (LONG y = piece.top; y < piece.bottom; ++y) {
+        const std::uint32_t* s = from + std::size_t(y - r.top) * fromStride + std::size_t(piece.left - r.left);
+        std::uint32_t* d = storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(piece.left);
+        if (!changed && std::memcmp(d, s, n * sizeof(std::uint32_t)) == 0) continue;
+        std::memcpy(d, s, n * sizeof(std::uint32_t));
+        changed = true;
+      }
+      if (changed) markTile(tile);
+    }
+  }
 }
 
 }  // namespace gdi

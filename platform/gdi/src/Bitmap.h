@@ -64,6 +64,7 @@ class Bitmap final : public GdiObject {
     if (stale_) refreshNow();
     const std::size_t tile = std::size_t(y >> kTileShiftY) * std::size_t(tileColumns_) + std::size_t(x >> kTileShiftX);
     if (tiles_[tile] != kMaterialised) materialise(tile);
+    markTile(tile);
     return storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(x);
   }
   // Sets every pixel of region to pixel: covered tiles become uniform,
@@ -109,6 +110,31 @@ class Bitmap final : public GdiObject {
   void setRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
   void markStale() { stale_ = true; }
   bool isStale() const { return stale_; }
+
+  // Window surfaces only: which tiles of the own memory have changed since
+  // they were last taken (a new surface: all of them), so that presenting
+  // can leave out what the window system already holds. Writes that leave a
+  // tile as it was (a fill with the colour it holds, a copy of equal rows)
+  // do not count; every other access that may write counts the tiles it
+  // touches. Catching up with bound memory (the refresh) is no change: the
+  // own memory then holds what was presented.
+  void trackChanges();
+  bool tracksChanges() const { return !changed_.empty(); }
+  // Appends the changed tiles as rectangles (runs of neighbouring tiles in a
+  // band, joined with the run below when it spans the same columns) and
+  // forgets them.
+  void takeChanges(std::vector<RECT>& out);
+  // Whether a changed tile lies partly or wholly outside r.
+  bool changedOutside(const RECT& r) const;
+  // Copies region (inside bounds) of the own memory into rows `stride`
+  // apart from `out` (the pixel for region's top-left), with `ink` in every
+  // pixel's top byte. Uniform tiles are written out, never materialised,
+  // and nothing counts as changed.
+  void copyOut(const RECT& region, std::uint32_t* out, std::size_t stride, std::uint32_t ink);
+  // Copies rows into region (inside bounds) of the own memory, `from`
+  // pointing at the pixel for its top-left and `fromStride` apart; rows
+  // equal to what a tile holds are not written and do not count as changed.
+  void copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride);
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -176,6 +202,14 @@ class Bitmap final : public GdiObject {
   int lastBoundStride_ = 0;
   bool stale_ = false;
   std::function<void()> refresh_;
+  // Tiles of the own memory changed since last taken; empty: not tracked.
+  std::vector<std::uint8_t> changed_;
+  void markChanged(const RECT& region);
+  void markTile(std::size_t tile) {
+    if (!changed_.empty()) changed_[tile] = 1;
+  }
+  // Whether every pixel of a materialised tile is `pixel`.
+  bool tileHolds(int tx, int ty, std::uint32_t pixel) const;
 };
 
 template <typename F>

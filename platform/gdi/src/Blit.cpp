@@ -112,6 +112,13 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
       db.fill(to, conv(colour));
       return;
     }
+    // A surface keeping count of its changes leaves out the rows it holds.
+    if (conv.kind == Conversion::Copy && db.tracksChanges() && !db.isBound() && !sb.isBound()) {
+      db.copyIn(to, rows + std::size_t(piece.top) * std::size_t(sb.stride()) + std::size_t(piece.left),
+                std::size_t(sb.stride()));
+      return;
+    }
+
     std::uint32_t* dp = db.pixelsForOverwrite(to);
     copyRows(rows, std::size_t(sb.stride()), dp, std::size_t(db.stride()), to, offX, offY, conv, false);
   });

@@ -75,7 +75,7 @@ BackingRows paintTargetRows(QWidget& widget) {
   const QTransform t = probe.deviceTransform();
   probe.end();
   QPoint at;
-  if (!forScreen || clip.rectCount() != 1 || t.type() > QTransform::TxScale || t.m11() != ratio ||
+  if (!forScreen || clip.isEmpty() || t.type() > QTransform::TxScale || t.m11() != ratio ||
       t.m22() != ratio || !deviceOffset(widget, &at) || std::fabs(t.dx() - at.x()) > 1e-6 ||
       std::fabs(t.dy() - at.y()) > 1e-6)
     return {};
@@ -83,6 +83,7 @@ BackingRows paintTargetRows(QWidget& widget) {
   const QRect c = clip.boundingRect().translated(-at);
   rows.clip = rectIntersect(RECT{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()},
                             RECT{0, 0, rows.place.size.width(), rows.place.size.height()});
+  rows.oneRect = clip.rectCount() == 1;
   return rows;
 }
 
@@ -104,9 +105,14 @@ void refreshSurface(HBITMAP surface, void* window) {
       std::copy_n(rows.pixels + static_cast<qsizetype>(y) * rows.stride, w, own + static_cast<qsizetype>(y) * stride);
     return;
   }
-  // Qt has since replaced its image or moved the widget in it.
+  // Qt has since replaced its image or moved the widget in it. What the own
+  // memory holds may differ anywhere from what Qt shows: the repaint is one
+  // the system asks for, presented whole.
   rec->presentedAt = BackingPlace{};
-  InvalidateRect(rec->handle, nullptr, TRUE);
+  const QSize size = deviceClientSize(rec->widget);
+  rec->invalid = rectUnion(rec->invalid, RECT{0, 0, size.width(), size.height()});
+  rec->erasePending = true;
+  rec->widget->update();
 }
 
 }  // namespace user

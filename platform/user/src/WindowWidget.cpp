@@ -10,6 +10,7 @@
 #include "BackingStoreRows.h"
 #include "Diagnostics.h"
 #include "Keyboard.h"
+#include "OpaqueImage.h"
 #include "WindowRecord.h"
 
 namespace user {
@@ -34,7 +35,11 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   }
   rec->selfUpdate = RECT{0, 0, 0, 0};
 
-  if (const BackingRows rows = paintTargetRows(*this); rows && rectContains(rows.clip, rec->invalid)) {
+  // What is pending may reach past the client area (invalidated at an
+  // earlier size): only the part inside it is painted.
+  const QSize client = deviceClientSize(this);
+  const RECT pending = rectIntersect(rec->invalid, RECT{0, 0, client.width(), client.height()});
+  if (const BackingRows rows = paintTargetRows(*this); rows && rectContains(rows.clip, pending)) {
     paintIntoBackingStore(rows);
     return;
   }
@@ -53,13 +58,14 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   int stride = 0;
   std::uint32_t* pixels = rec->surface ? GdiBitmapPixels(rec->surface, &w, &h, &stride) : nullptr;
   if (!pixels) return;
-  QImage image(reinterpret_cast<const uchar*>(pixels), w, h, static_cast<qsizetype>(stride) * 4,
-               QImage::Format_RGB32);
+  const QRect source =
+      QRect(asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top).intersected(QRect(0, 0, w, h));
+  if (source.isEmpty()) return;
+  QImage image = opaqueImage(pixels, stride, source);
   // Surface pixels are device pixels: at the screen's ratio they land 1:1.
   image.setDevicePixelRatio(ratio);
-  const QRect source(asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
   QPainter painter(this);
-  painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), image, source);
+  painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), image);
   if (Diagnostics* d = Diagnostics::active()) d->framePresented(true);
 }
 
@@ -88,9 +94,12 @@ void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
     const std::uint32_t* own = GdiBitmapPixels(surface, &w, &h, &stride);
     if (!own || w != rows.place.size.width() || h != rows.place.size.height()) return;
     const RECT& c = rows.clip;
-    for (int y = c.top; y < c.bottom; ++y)
-      std::copy_n(own + static_cast<qsizetype>(y) * stride + c.left, c.right - c.left,
-                  rows.pixels + static_cast<qsizetype>(y) * rows.stride + c.left);
+    // The rows take opaque alpha, as everything drawn on them does.
+    for (int y = c.top; y < c.bottom; ++y) {
+      const std::uint32_t* from = own + static_cast<qsizetype>(y) * stride + c.left;
+      std::transform(from, from + (c.right - c.left), rows.pixels + static_cast<qsizetype>(y) * rows.stride + c.left,
+                     [](std::uint32_t p) { return p | 0xFF000000u; });
+    }
   }
   GdiBindSurfaceMemory(surface, rows.pixels, rows.stride, unchanged ? TRUE : FALSE);
   if (!rectIsEmpty(rec->invalid)) {

@@ -260,7 +260,9 @@ BOOL GdiSetDeviceClip(HDC dc, const RECT* deviceRect);  // null: the whole surfa
 // buffer a window system presents from, so that presenting needs no copy:
 // rows top-down, `stride` (>= the width) pixels apart, at least the
 // surface's height rows, valid until unbound. Null pixels go back to the
-// surface's own memory, which binding left as it was. `unchanged`: the
+// surface's own memory, which binding left as it was. Such a buffer takes
+// the top byte as alpha: every pixel drawn there is 0xFFRRGGBB, opaque, and
+// reads from it (GetPixel, a block transfer out of it) leave the byte out. `unchanged`: the
 // memory is the one bound last time and nobody else has written to it since;
 // fills may then leave out what they know is already there.
 BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride, BOOL unchanged = FALSE);

@@ -148,7 +148,8 @@ void Bitmap::fillTiles(const RECT& r, std::uint32_t* base, std::size_t stride, s
 }
 
 void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
-  fillTiles(r, bound_, std::size_t(boundStride_), pixel, [&](std::size_t tile, bool covered) {
+  // What is known is the colour; what is stored carries opaque alpha.
+  fillTiles(r, bound_, std::size_t(boundStride_), pixel | kOpaque, [&](std::size_t tile, bool covered) {
     std::uint32_t& known = boundKnown_[tile];
     if (known == pixel) return false;  // already there
     known = covered ? pixel : kMaterialised;
@@ -211,6 +212,8 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
 }
 
 void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
+  // A pixel meant for bound memory may already carry its ink.
+  if (bound_) pixel &= ~kOpaque;
   assert(pixel <= 0xFFFFFFu && "a pixel never uses the top byte, which tile states rely on");
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;

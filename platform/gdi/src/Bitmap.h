@@ -10,6 +10,10 @@
 // tiles it touches first, so a frame that is mostly background never writes
 // or reads most of its pixels. Bound memory is never tiled: while bound,
 // every access goes to the bound rows.
+//
+// Bound memory is a window system's buffer, which takes the top byte as
+// alpha: every pixel written there carries 0xFF in it (see ink()), and
+// reads from there leave it out, so that drawing sees 0x00RRGGBB as ever.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +107,10 @@ class Bitmap final : public GdiObject {
   void bind(std::uint32_t* memory, int stride, bool unchanged);
   void unbind();
   bool isBound() const { return bound_ != nullptr; }
+  // What every pixel written to the current memory carries in its top byte:
+  // opaque alpha in bound memory, nothing in own memory. Writers OR it in.
+  static constexpr std::uint32_t kOpaque = 0xFF000000u;
+  std::uint32_t ink() const { return bound_ ? kOpaque : 0u; }
   // After drawing on bound memory the own memory is behind. While it is
   // marked stale, the first access to it calls the refresh function, which
   // brings it up to date (through pixels(), which no longer calls it); an

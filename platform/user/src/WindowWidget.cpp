@@ -37,12 +37,15 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   rec->selfUpdate = RECT{0, 0, 0, 0};
 
   // A paint the system asked for draws straight into the backing store when
-  // its clip is one rectangle holding all that is to be painted and nothing
-  // the surface changed outside it is still to be presented (the own memory
-  // catches up from the backing store afterwards).
-  if (!rectIsEmpty(rec->invalid)) {
+  // its clip is one rectangle holding all that is to be painted (what is
+  // pending may reach past the client area, invalidated at an earlier size)
+  // and nothing the surface changed outside it is still to be presented
+  // (the own memory catches up from the backing store afterwards).
+  const QSize client = deviceClientSize(this);
+  const RECT pending = rectIntersect(rec->invalid, RECT{0, 0, client.width(), client.height()});
+  if (!rectIsEmpty(pending)) {
     if (const BackingRows rows = paintTargetRows(*this);
-        rows && rows.oneRect && rectContains(rows.clip, rec->invalid) &&
+        rows && rows.oneRect && rectContains(rows.clip, pending) &&
         !GdiSurfaceChangedOutside(rec->surface, &rows.clip)) {
       paintIntoBackingStore(rows);
       return;
@@ -117,10 +120,16 @@ void WindowWidget::paintPending(bool presentNow) {
   rec->paintPosted = false;
   if (rectIsEmpty(rec->invalid)) return;
   const QWindow* top = window()->windowHandle();
-  if (!isVisible() || !top || !top->isExposed()) {
-    // Nothing is shown: Qt paints once there is something to show.
+  if (!isVisible() || !top || !top->isExposed() || rec->erasePending) {
+    // Nothing is shown: Qt paints once there is something to show. A paint
+    // that erases first (as after a resize) rewrites all of its area: it
+    // goes with Qt's paint, straight into the backing store where it can.
     rec->selfUpdate = rectUnion(rec->selfUpdate, rec->invalid);
-    update(toLogicalRect(rec->invalid, devicePixelRatioF()));
+    const QRect area = toLogicalRect(rec->invalid, devicePixelRatioF());
+    if (presentNow && isVisible())
+      repaint(area);
+    else
+      update(area);
     return;
   }
   ensureSurface(*rec);

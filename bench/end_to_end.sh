@@ -120,9 +120,13 @@ rates() {
         if ($i == "(copied") c += $(i + 1) + 0
         if ($i == "flushed") x += $(i + 1) + 0
       }
+      if (kind == "ours" && /pixels flushed/) seen = 1
     }
-    kind == "peer" && /^present_only: [0-9.]+ s:/ { s += $2; t += $5 + 0; p += $7 + 0; f += $7 + 0; c += $7 + 0; x += ($7 + 0) * area }
-    END { if (s > 0) printf "%.1f %.1f %.1f %.1f %.0f", t / s, p / s, f / s, c / s, x / s; else printf "- - - - -" }'
+    kind == "peer" && /^present_only: [0-9.]+ s:/ { s += $2; t += $5 + 0; p += $7 + 0; f += $7 + 0; c += $7 + 0; x += ($7 + 0) * area; seen = 1 }
+    END {
+      if (s > 0) printf "%.1f %.1f %.1f %.1f %s", t / s, p / s, f / s, c / s, seen ? sprintf("%.0f", x / s) : "-"
+      else printf "- - - - -"
+    }'
 }
 
 results="$scratch/results"
@@ -271,9 +275,9 @@ for size in $sizes; do
     END {
       for (i = 1; i <= n; ++i)
         printf "  %-10s %-9s under Xvnc: Xvnc CPU %s, viewer CPU %s, bytes/s %s\n", size, name[i],
-          pv > 0 ? sprintf("%.2f (%.1f%% / %.1f%%)", v[i] / pv, v[i], pv) : "-",
-          pn > 0 ? sprintf("%.2f (%.1f%% / %.1f%%)", vw[i] / pn, vw[i], pn) : "-",
-          pb > 0 ? sprintf("%.2f (%s / %s KB/s)", kb[i] / pb, kb[i], pb) : "-"
+          (pv > 0 ? sprintf("%.2f (%.1f%% / %.1f%%)", v[i] / pv, v[i], pv) : "-"),
+          (pn > 0 ? sprintf("%.2f (%.1f%% / %.1f%%)", vw[i] / pn, vw[i], pn) : "- (" vw[i] "% / " pn "%)"),
+          (pb > 0 ? sprintf("%.2f (%s / %s KB/s)", kb[i] / pb, kb[i], pb) : "- (" kb[i] " / " pb " KB/s)")
     }' "$results.vnc"
 done
 echo "end_to_end: $(uptime)"

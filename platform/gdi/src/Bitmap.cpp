@@ -344,35 +344,42 @@ void Bitmap::copyOut(const RECT& region, std::uint32_t* out, std::size_t outStri
 }
 
 void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride) {
+  assert(tracksChanges() && !bound_);
   const RECT& r = region;
   if (isEmpty(r)) return;
   beginOverwrite(r);
   if (stale_) refreshNow();
   const TileSpan span = tilesOf(r);
+  const std::size_t width = std::size_t(r.right - r.left);
   for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    const RECT band = tileRect(0, ty);
+    const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
+    std::uint8_t* changed = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+    // Uniform tiles take the rows whole: nothing of a covered one survives,
+    // so it needs no clear first.
     for (int tx = span.tx0; tx < span.tx1; ++tx) {
-      const RECT t = tileRect(tx, ty);
-      const RECT piece = intersect(r, t);
       const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
-      const std::size_t n = std::size_t(piece.right - piece.left);
-      bool changed = false;
-      if (tiles_[tile] != kMaterialised) {
-        // Nothing of a covered tile survives: no need to clear it first.
-        if (covers(piece, t)) {
-          setTile(tile, kMaterialised);
-          changed = true;
-        } else {
-          materialise(tile);
-        }
+      if (tiles_[tile] == kMaterialised) continue;
+      if (covers(r, tileRect(tx, ty)))
+        setTile(tile, kMaterialised);
+      else
+        materialise(tile);
+      changed[tx] = 1;
+    }
+    // Row by row: a row equal across the whole region (the common case, a
+    // frame much like the last) is left at once; otherwise tile by tile.
+    for (LONG y = top; y < bottom; ++y) {
+      const std::uint32_t* s = from + std::size_t(y - r.top) * fromStride;
+      std::uint32_t* d = storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(r.left);
+      if (std::memcmp(d, s, width * sizeof(std::uint32_t)) == 0) continue;
+      for (int tx = span.tx0; tx < span.tx1; ++tx) {
+        const LONG left = std::max(r.left, LONG(tx << kTileShiftX));
+        const LONG right = std::min(r.right, LONG((tx + 1) << kTileShiftX));
+        const std::size_t at = std::size_t(left - r.left), n = std::size_t(right - left);
+        if (std::memcmp(d + at, s + at, n * sizeof(std::uint32_t)) == 0) continue;
+        std::memcpy(d + at, s + at, n * sizeof(std::uint32_t));
+        changed[tx] = 1;
       }
-      for (LONG y = piece.top; y < piece.bottom; ++y) {
-        const std::uint32_t* s = from + std::size_t(y - r.top) * fromStride + std::size_t(piece.left - r.left);
-        std::uint32_t* d = storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(piece.left);
-        if (!changed && std::memcmp(d, s, n * sizeof(std::uint32_t)) == 0) continue;
-        std::memcpy(d, s, n * sizeof(std::uint32_t));
-        changed = true;
-      }
-      if (changed) markTile(tile);
     }
   }
 }

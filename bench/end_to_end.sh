@@ -12,6 +12,12 @@
 # from an Xvfb of its own: Xvnc's CPU, the viewer's and the bytes a second
 # Xvnc sends it, and whether the viewer's picture still changes.
 #
+# With WAYLAND=1 (the default when sway is there) each size is run once more
+# on Wayland: sway, nested through wlroots' X11 backend in an Xvfb of its
+# own with the pixman renderer, as an unprivileged user of its own when run
+# as root (sway refuses root); "g" comes as a real key through that Xvfb.
+# The compositor's CPU is sway's and its Xvfb's together.
+#
 # Environment: SECONDS_MEASURED (10), ROUNDS (1; each round runs both
 # programs at both sizes, alternating), SIZES ("1280x720 1920x1050"),
 # DISPLAY_NUMBER (85), IDLE_SECONDS (3: our program measured before "g"),
@@ -36,6 +42,12 @@ sizes=${SIZES:-"1280x720 1920x1050"}
 display=":${DISPLAY_NUMBER:-85}"
 viewer_display=":$((${DISPLAY_NUMBER:-85} + 1))"
 rfb_port=$((5900 + ${DISPLAY_NUMBER:-85}))
+wayland=${WAYLAND:-auto}
+if [[ $wayland == auto ]]; then
+  wayland=0
+  command -v sway > /dev/null && command -v runuser > /dev/null && wayland=1
+fi
+sway_user=quorvane-bench
 vnc=${VNC:-auto}
 if [[ $vnc == auto ]]; then
   vnc=0
@@ -48,7 +60,9 @@ xpid=""
 apid=""
 vpid=""
 vxpid=""
+spid=""
 cleanup() {
+  [[ -n $spid ]] && kill "$spid" 2> /dev/null || true
   [[ -n $apid ]] && kill "$apid" 2> /dev/null && wait "$apid" 2> /dev/null || true
   [[ -n $vpid ]] && kill "$vpid" 2> /dev/null && wait "$vpid" 2> /dev/null || true
   [[ -n $vxpid ]] && kill "$vxpid" 2> /dev/null && wait "$vxpid" 2> /dev/null || true
@@ -92,9 +106,57 @@ start_x() {
     echo "end_to_end: the viewer did not connect to Xvnc" >&2
     exit 1
   fi
+  if [[ ${3:-xvfb} == sway ]]; then
+    start_sway "$1" "$2"
+    return
+  fi
   Xvfb "$display" -screen 0 "${1}x${2}x24" -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
   xpid=$!
   wait_for_display "$display"
+}
+
+# Runs a command as sway's user in its session, its pid written to a file
+# first (runuser stays in between).
+as_sway_user() {
+  local pidfile=$1
+  shift
+  local run=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$sway_home" XDG_RUNTIME_DIR="$sway_runtime"
+    LANG="${LANG:-C.UTF-8}" "$@")
+  if [[ $(id -u) -eq 0 ]]; then
+    runuser -u "$sway_user" -- sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "${run[@]}"
+  else
+    sh -c 'echo $$ > "$0"; exec "$@"' "$pidfile" "${run[@]}"
+  fi
+}
+# sway on an Xvfb of its own ($xpid: sway; $vxpid: its Xvfb).
+start_sway() {
+  if [[ $(id -u) -eq 0 ]] && ! id "$sway_user" > /dev/null 2>&1; then
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$sway_user" 2> /dev/null ||
+      id "$sway_user" > /dev/null
+  fi
+  chmod 711 "$scratch"
+  sway_runtime="$scratch/sway-runtime-$1x$2.$RANDOM"
+  sway_home="$scratch/sway-home-$1x$2.$RANDOM"
+  mkdir -m 700 "$sway_runtime"
+  mkdir -m 755 "$sway_home"
+  [[ $(id -u) -ne 0 ]] || chown "$sway_user:" "$sway_runtime" "$sway_home"
+  Xvfb "$display" -screen 0 "${1}x${2}x24" -nolisten tcp -ac > "$scratch/xvfb-sway.log" 2>&1 &
+  vxpid=$!
+  wait_for_display "$display"
+  printf 'output X11-1 resolution %sx%s position 0 0\nxwayland disable\nfocus_follows_mouse no\ndefault_border none\n' \
+    "$1" "$2" > "$sway_home/sway.config"
+  as_sway_user "$sway_home/sway.pid" DISPLAY="$display" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
+    sway -c "$sway_home/sway.config" > "$scratch/sway.log" 2>&1 &
+  spid=$!
+  wayland_display=""
+  for _ in $(seq 100); do
+    wayland_display=$(find "$sway_runtime" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -printf '%f\n' 2> /dev/null |
+      head -n 1)
+    [[ -n $wayland_display && -s $sway_home/sway.pid ]] && break
+    sleep 0.1
+  done
+  [[ -n $wayland_display ]] || { echo "end_to_end: sway did not start: $(tail -n 3 "$scratch/sway.log")" >&2; exit 1; }
+  xpid=$(cat "$sway_home/sway.pid")
 }
 # The viewer's connection as Xvnc sees it, and the bytes Xvnc has sent on it.
 rfb_socket() { ss -tinH state established "( sport = :$rfb_port )" 2> /dev/null; }
@@ -137,20 +199,33 @@ run_one() {
   start_x "$w" "$h" "$server"
   local t0
   t0=$(now)
-  if [[ $kind == ours || $kind == compare ]]; then
-    local exe=$ours
-    [[ $kind == compare ]] && exe=$compare
-    # A home of its own: the program's settings land in the scratch folder.
-    HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" QUORVANE_DIAGNOSTICS=1 DISPLAY=$display \
-      "$exe" 2> "$log" > /dev/null &
+  local exe=$peer
+  [[ $kind == ours ]] && exe=$ours
+  [[ $kind == compare ]] && exe=$compare
+  local win=""
+  if [[ $server == sway ]]; then
+    # sway tiles the window over the whole output.
+    log="$sway_home/$kind.log"
+    as_sway_user "$sway_home/app.pid" WAYLAND_DISPLAY="$wayland_display" QT_QPA_PLATFORM=wayland \
+      QUORVANE_DIAGNOSTICS=1 "$(realpath "$exe")" 2> "$log" > /dev/null &
+    for _ in $(seq 100); do
+      grep -q "first frame presented" "$log" 2> /dev/null && break
+      sleep 0.1
+    done
+    apid=$(cat "$sway_home/app.pid")
   else
-    DISPLAY=$display "$peer" 2> "$log" > /dev/null &
+    if [[ $kind != peer ]]; then
+      # A home of its own: the program's settings land in the scratch folder.
+      HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" QUORVANE_DIAGNOSTICS=1 DISPLAY=$display \
+        "$exe" 2> "$log" > /dev/null &
+    else
+      DISPLAY=$display "$peer" 2> "$log" > /dev/null &
+    fi
+    apid=$!
+    win=$(DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --pid "$apid" | head -n 1)
+    [[ -n $win ]] || { echo "end_to_end: no window from $kind" >&2; exit 1; }
+    DISPLAY=$display xdotool windowmove --sync "$win" 0 0 windowsize --sync "$win" "$w" "$h" 2> /dev/null || true
   fi
-  apid=$!
-  local win
-  win=$(DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --pid "$apid" | head -n 1)
-  [[ -n $win ]] || { echo "end_to_end: no window from $kind" >&2; exit 1; }
-  DISPLAY=$display xdotool windowmove --sync "$win" 0 0 windowsize --sync "$win" "$w" "$h" 2> /dev/null || true
   sleep 1
 
   local idle="-"
@@ -160,7 +235,11 @@ run_one() {
     sleep "$idle_seconds"
     c1=$(cpu_ticks "$apid"); i1=$(now)
     idle=$(percent $((c1 - c0)) "$(awk -v a="$i0" -v b="$i1" 'BEGIN { print b - a }')")
-    DISPLAY=$display xdotool windowfocus --sync "$win" key g
+    if [[ -n $win ]]; then
+      DISPLAY=$display xdotool windowfocus --sync "$win" key g
+    else
+      DISPLAY=$display xdotool key g
+    fi
   fi
   sleep 1.5  # the animation settles; the first report after "g" is left out
   local from to p0 x0 s0 p1 x1 s1
@@ -172,10 +251,12 @@ run_one() {
     viewer_shot "$scratch/shot-a.png"
     v0=$(cpu_ticks "$vpid"); b0=$(rfb_bytes)
   fi
+  [[ $server == sway ]] && v0=$(cpu_ticks "$vxpid")
   p0=$(cpu_ticks "$apid"); x0=$(cpu_ticks "$xpid"); s0=$(now)
   sleep "$measured"
   p1=$(cpu_ticks "$apid"); x1=$(cpu_ticks "$xpid"); s1=$(now)
   [[ $server == vnc ]] && { v1=$(cpu_ticks "$vpid"); b1=$(rfb_bytes); }
+  [[ $server == sway ]] && v1=$(cpu_ticks "$vxpid")
   r1=$(rss_mb "$apid")
   to=$(wc -l < "$log")
   local span rss first name
@@ -183,15 +264,25 @@ run_one() {
   rss=$(peak_rss_mb "$apid")
   local changes="-"
   if [[ $server == vnc ]]; then
-    # The viewer still shows the animation: its picture changes.
-    viewer_shot "$scratch/shot-b.png"
+    # The viewer still shows the animation: its picture changes. The scene
+    # repeats every 300 ms, so a few captures at odd intervals.
     changes=no
-    cmp -s "$scratch/shot-a.png" "$scratch/shot-b.png" || changes=yes
+    for shot in b c d; do
+      sleep 0.07
+      viewer_shot "$scratch/shot-$shot.png"
+      cmp -s "$scratch/shot-a.png" "$scratch/shot-$shot.png" || changes=yes
+    done
     [[ -s $scratch/shot-a.png && -s $scratch/shot-b.png ]] || changes="?"
     stop "$vpid"; vpid=""
     stop "$vxpid"; vxpid=""
   fi
   stop "$apid"; apid=""
+  if [[ $server == sway ]]; then
+    stop "$spid"; spid=""
+    kill "$xpid" 2> /dev/null || true
+    stop "$vxpid"; vxpid=""
+    xpid=""
+  fi
   stop "$xpid"; xpid=""
   first=$(awk -v t0="$t0" '/first frame presented at/ { printf "%.0f", 1000 * ($NF - t0); exit }' "$log")
   read -r ticks paints frames copied flushed <<< \
@@ -199,6 +290,15 @@ run_one() {
   name=$(case $kind in ours) echo quorvane ;; compare) echo compare ;; *) echo present_only ;; esac)
   local pc xc
   pc=$(percent $((p1 - p0)) "$span"); xc=$(percent $((x1 - x0)) "$span")
+  if [[ $server == sway ]]; then
+    local vc
+    vc=$(percent $((v1 - v0)) "$span")
+    printf "%-10s %-13s %7s %7s %7s %7s %8s %10s\n" "${w}x${h}" "$name" "$pc" "$xc" "$vc" \
+      "$(awk -v a="$pc" -v b="$xc" -v c="$vc" 'BEGIN { printf "%.1f", a + b + c }')" "$frames" \
+      "$(awk -v x="$flushed" -v a=$((w * h)) 'BEGIN { if (x == "-") print "-"; else printf "%.1f", 100 * x / (a * 100) }')" \
+      | tee -a "$results.sway"
+    return
+  fi
   if [[ $server == vnc ]]; then
     printf "%-10s %-13s %7s %9s %7s %9s %10s %8s %8s\n" "${w}x${h}" "$name" "$pc" "$xc" \
       "$(percent $((v1 - v0)) "$span")" "$(awk -v b=$((b1 - b0)) -v s="$span" 'BEGIN { printf "%.0f", b / 1024 / s }')" \
@@ -230,6 +330,22 @@ for round in $(seq "$rounds"); do
     run_one peer "$w" "$h"
   done
 done
+: > "$results.sway"
+if [[ $wayland == 1 ]]; then
+  echo
+  echo "On Wayland, sway nested in an Xvfb of its own: CPU as % of one core of the process, sway, sway's Xvfb"
+  echo "and the three together"
+  printf "%-10s %-13s %7s %7s %7s %7s %8s %10s\n" size program "cpu%" "sway%" "Xvfb%" "sum%" "frames/s" "flush%"
+  for round in $(seq "$rounds"); do
+    for size in $sizes; do
+      w=${size%x*}
+      h=${size#*x}
+      run_one ours "$w" "$h" sway
+      [[ -n $compare ]] && run_one compare "$w" "$h" sway
+      run_one peer "$w" "$h" sway
+    done
+  done
+fi
 if [[ $vnc == 1 ]]; then
   echo
   echo "Under Xvnc with vncviewer connected (from an Xvfb of its own): CPU as % of one core; KB/s what"
@@ -269,6 +385,14 @@ for size in $sizes; do
       if (no) line("quorvane", oc, ox, os, no)
       if (nc) line("compare", cc, cx, cs, nc)
     }' "$results"
+  [[ -s $results.sway ]] && awk -v size="$size" '
+    $1 == size && $2 == "present_only" { ps = $6 }
+    $1 == size && ($2 == "quorvane" || $2 == "compare") { name[++n] = $2; v[n] = $6 }
+    END {
+      for (i = 1; i <= n; ++i)
+        printf "  %-10s %-9s on Wayland: process, sway and its Xvfb together %s\n", size, name[i],
+          (ps > 0 ? sprintf("%.2f (%.1f%% / %.1f%%)", v[i] / ps, v[i], ps) : "-")
+    }' "$results.sway"
   [[ -s $results.vnc ]] && awk -v size="$size" '
     $1 == size && $2 == "present_only" { pv = $4; pn = $5; pb = $6 }
     $1 == size && ($2 == "quorvane" || $2 == "compare") { name[++n] = $2; v[n] = $4; vw[n] = $5; kb[n] = $6 }

@@ -30,18 +30,18 @@ TEST(DiagnosticsReport, CountsEachTimerPaintsAndFramesThenStartsAfresh) {
   for (int i = 0; i < 2; ++i) {
     d.paintBegan();
     d.paintEnded();
-    d.framePresented(i == 1);
+    d.framePresented(i == 1, 1000 * (i + 1));
   }
   d.paintEnded();  // an end without a beginning is not a paint
   const std::string first = d.takeReport(1.0);
   EXPECT_NE(first.find("ticks 100=1 200=3;"), std::string::npos) << first;
   EXPECT_NE(first.find("paints 2,"), std::string::npos) << first;
-  EXPECT_NE(first.find("frames presented 2 (copied 1)"), std::string::npos) << first;
+  EXPECT_NE(first.find("frames presented 2 (copied 1); pixels flushed 3000"), std::string::npos) << first;
 
   const std::string second = d.takeReport(1.0);
   EXPECT_NE(second.find("ticks none;"), std::string::npos) << second;
   EXPECT_NE(second.find("paints 0,"), std::string::npos) << second;
-  EXPECT_NE(second.find("frames presented 0 (copied 0)"), std::string::npos) << second;
+  EXPECT_NE(second.find("frames presented 0 (copied 0); pixels flushed 0"), std::string::npos) << second;
 }
 
 class PaintingWnd : public CWnd {
@@ -49,8 +49,10 @@ class PaintingWnd : public CWnd {
   int paints = 0;
 
  protected:
+  // Every paint changes the picture, so every paint presents a frame.
   afx_msg void OnPaint() {
     CPaintDC dc(this);
+    dc.FillSolidRect(0, 0, 10, 10, paints % 2 ? RGB(255, 0, 0) : RGB(0, 0, 255));
     ++paints;
   }
   afx_msg void OnTimer(UINT_PTR id) {

@@ -53,6 +53,15 @@ COLORREF presented(const QString& title, CPoint origin, int x, int y) {
   return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
+// The alpha Qt's backing store holds at that point (0 without an image).
+int presentedAlpha(const QString& title, CPoint origin, int x, int y) {
+  QWidget* top = topLevel(title);
+  QPaintDevice* device = top && top->backingStore() ? top->backingStore()->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return 0;
+  const auto* image = static_cast<QImage*>(device);
+  return qAlpha(reinterpret_cast<const QRgb*>(image->constScanLine(origin.y + y))[origin.x + x]);
+}
+
 BOOL drewIntoTheBackingStore(CWnd& wnd) {
   HDC dc = ::GetDC(wnd.m_hWnd);
   const BOOL stale = ::GdiIsSurfaceStale(static_cast<HBITMAP>(::GetCurrentObject(dc, OBJ_BITMAP)));
@@ -99,6 +108,9 @@ class PresentedPixels : public testing::Test {
 
 TEST_F(PresentedPixels, PaintsDrawingOutsideAPaintAndReadingBackAllAgree) {
   EXPECT_TRUE(drewIntoTheBackingStore(m_child)) << "a paint draws where Qt presents from, not on a copy";
+  // What a compositor gets is opaque, the child's pixels and its parent's.
+  for (CPoint p : {CPoint(5, 5), CPoint(89, 59), CPoint(-1, 30)})
+    EXPECT_EQ(presentedAlpha(m_title, m_origin, p.x, p.y), 255) << p.x << "," << p.y;
 
   // Drawing through a window context outside a paint starts from the last
   // presented frame and is presented in turn.
@@ -181,6 +193,18 @@ TEST_F(PresentedPixels, AMovedOrResizedWindowShowsAndReadsItsLatestPicture) {
       }
     }
   }
+}
+
+TEST_F(PresentedPixels, AWindowShrunkWhileInvalidStillPaintsWhereQtPresentsFrom) {
+  // Invalidated whole, then made smaller before it paints: what is pending
+  // reaches past the new size, and only the part inside is painted.
+  const int before = m_child.paints;
+  m_child.Invalidate(FALSE);
+  m_child.MoveWindow(CRect(m_origin, CSize(60, 40)), TRUE);
+  ASSERT_TRUE(processUntil([&] { return m_child.paints > before; }));
+  QvProcessEvents(0);
+  EXPECT_TRUE(drewIntoTheBackingStore(m_child));
+  EXPECT_EQ(at(59, 39), RGB(0, 0, 255));
 }
 
 }  // namespace

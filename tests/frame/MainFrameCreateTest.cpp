@@ -107,6 +107,27 @@ TEST_F(MainFrameCreateTest, WindowIconHoldsEveryImageOfTheGroup) {
   for (int side : {16, 24, 32, 48, 256}) EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
 }
 
+// A compositor that honours alpha shows its own background through every
+// pixel whose alpha is not 255: the frame, its view and its toolbar images,
+// drawn onto a transparent picture, must cover every pixel of it.
+TEST_F(MainFrameCreateTest, EveryPixelOfTheFrameIsOpaque) {
+  ASSERT_TRUE(CreateFrame());
+  Settle();
+  QImage picture(Host()->size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  Host()->render(&picture);
+  int seeThrough = 0;
+  QPoint first(-1, -1);
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      if (qAlpha(row[x]) == 255) continue;
+      if (seeThrough++ == 0) first = QPoint(x, y);
+    }
+  }
+  EXPECT_EQ(seeThrough, 0) << "first at " << first.x() << "," << first.y();
+}
+
 TEST_F(MainFrameCreateTest, FirstSizeShowsTheWholeSceneWhereTheScreenAllowsAndNeverExceedsIt) {
   ASSERT_TRUE(CreateFrame());
   const QRect avail = Host()->screen()->availableGeometry();

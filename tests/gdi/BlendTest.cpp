@@ -9,13 +9,14 @@
 
 namespace {
 
-// One channel as defined: (s * a + d * (255 - a) + 127) / 255.
+// One channel as defined: (s * a + d * (255 - a) + 127) / 255; the top
+// byte is the source's, the ink of the memory the pixel goes to.
 std::uint32_t referenceBlend(std::uint32_t dst, std::uint32_t src, unsigned a) {
   auto channel = [&](int shift) {
     const unsigned d = (dst >> shift) & 0xFFu, s = (src >> shift) & 0xFFu;
     return ((s * a + d * (255 - a) + 127) / 255) << shift;
   };
-  return channel(16) | channel(8) | channel(0);
+  return channel(16) | channel(8) | channel(0) | (src & 0xFF000000u);
 }
 
 TEST(Blend, EqualsTheDivisionForAllInputsInEachChannel) {
@@ -54,7 +55,8 @@ TEST(Blend, RowsEqualThePixelFormulaForAllInputs) {
   std::size_t firstAt = 0;
   std::uint32_t firstSrc = 0;
   for (unsigned s = 0; s < 256; ++s) {
-    const std::uint32_t src = (s << 16) | (((s * 37) & 0xFFu) << 8) | (255 - s);
+    // Every other colour carries opaque ink, as for bound memory.
+    const std::uint32_t src = (s % 2 ? 0xFF000000u : 0u) | (s << 16) | (((s * 37) & 0xFFu) << 8) | (255 - s);
     for (unsigned d = 0; d < 256; ++d) {
       for (std::size_t i = 0; i < kRow; ++i) {
         // Coverage runs through 0..255 shifted by d, so each value meets

@@ -1,7 +1,9 @@
 // A window surface drawing on memory it does not own (the buffer a window
-// system presents from), and catching up afterwards through its refresh.
+// system presents from, which takes the top byte as alpha), and catching up
+// afterwards through its refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +12,7 @@
 namespace {
 
 constexpr std::uint32_t kSentinel = 0xAB123456;
+constexpr std::uint32_t kOpaque = 0xFF000000;
 constexpr int kW = 8, kH = 5, kStride = 11;
 
 // Memory shaped like a window system's buffer: rows kStride apart, and the
@@ -68,7 +71,8 @@ TEST(SurfaceMemory, DrawingOnBoundRowsKeepsToThemAndLeavesOwnMemoryAlone) {
       if (x >= 4 && x < 7 && y >= 1 && y < 3) want = 0x00FF00;
       if (x == 7 && y == 4) want = 0x0000FF;
       // White was never drawn on the bound rows: what they held stays.
-      if (want == 0xFFFFFF) want = kSentinel;
+      // Everything drawn there is opaque.
+      want = want == 0xFFFFFF ? kSentinel : want | kOpaque;
       EXPECT_EQ(at(rows, x, y), want) << x << "," << y;
     }
     for (int x = kW; y < kH - 1 && x < kStride; ++x) EXPECT_EQ(at(rows, x, y), kSentinel) << "padding " << x << "," << y;
@@ -87,7 +91,7 @@ TEST(SurfaceMemory, StretchWithinBoundRowsReadsNoFurtherThanTheLastRow) {
   // Sampling the surface onto itself takes a snapshot of its rows; the
   // memory ends right after the last row's width (ASan checks the bound).
   ASSERT_TRUE(StretchBlt(s.dc, 0, 0, kW, kH, s.dc, 0, 0, kW / 2, kH, SRCCOPY));
-  EXPECT_EQ(at(rows, kW - 1, kH - 1), kSentinel);
+  EXPECT_EQ(at(rows, kW - 1, kH - 1), (kSentinel & 0xFFFFFF) | kOpaque);
   GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
 }
 
@@ -210,7 +214,7 @@ struct BigBound {
   }
   int notWhite() const {
     int n = 0;
-    for (std::uint32_t p : rows) n += p != 0xFFFFFF;
+    for (std::uint32_t p : rows) n += p != (kOpaque | 0xFFFFFF);
     return n;
   }
 };
@@ -274,7 +278,7 @@ TEST(SurfaceMemory, APartlyFilledTileIsNotTakenAsOneColour) {
   FillRect(s.dc, &part, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   const RECT all{0, 0, BigBound::kSide, BigBound::kSide};
   FillRect(s.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  for (std::uint32_t p : s.rows) ASSERT_EQ(p, 0u);
+  for (std::uint32_t p : s.rows) ASSERT_EQ(p, kOpaque);
   GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
 }
 
@@ -293,8 +297,83 @@ TEST(SurfaceMemory, NothingIsTakenAsKnownInOtherOrChangedRows) {
   std::vector<std::uint32_t> other(s.rows.size(), kSentinel);
   ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, other.data(), BigBound::kSide, TRUE));
   s.fillWhite();
-  for (std::uint32_t p : other) ASSERT_EQ(p, 0xFFFFFFu) << "other rows, said to be unchanged";
+  for (std::uint32_t p : other) ASSERT_EQ(p, kOpaque | 0xFFFFFF) << "other rows, said to be unchanged";
   GdiBindSurfaceMemory(s.bitmap, nullptr, 0);
+}
+
+// Every way of drawing reaches bound rows with opaque alpha (a zero there
+// lets a compositor's background show through), and reading them back
+// leaves it out again: drawing on own memory sees the same 0x00RRGGBB.
+TEST(SurfaceMemory, EverythingDrawnOnBoundRowsIsOpaqueAndReadsBackWithoutIt) {
+  constexpr std::uint32_t kClear = 0x00ABCDEF;  // no alpha, like a fresh buffer
+  struct Case {
+    const char* name;
+    void (*draw)(HDC dc, HDC memory);
+  };
+  const Case cases[] = {
+      {"fill", [](HDC dc, HDC) { const RECT r{3, 3, 140, 90}; FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }},
+      {"thin line", [](HDC dc, HDC) { MoveToEx(dc, 1, 140, nullptr); LineTo(dc, 149, 5); }},
+      {"wide line",
+       [](HDC dc, HDC) {
+         HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 0));
+         HGDIOBJ old = SelectObject(dc, pen);
+         MoveToEx(dc, 10, 20, nullptr);
+         LineTo(dc, 120, 130);
+         SelectObject(dc, old);
+         DeleteObject(pen);
+       }},
+      {"pixel", [](HDC dc, HDC) { SetPixel(dc, 70, 70, RGB(0, 0, 0)); }},
+      {"text, blended", [](HDC dc, HDC) { SetBkMode(dc, TRANSPARENT); TextOutW(dc, 20, 40, u"Ag\uD55C", 3); }},
+      {"text, opaque", [](HDC dc, HDC) { SetBkColor(dc, RGB(0, 0, 0)); TextOutW(dc, 20, 40, u"Ag", 2); }},
+      {"whiteness", [](HDC dc, HDC) { BitBlt(dc, 0, 0, 150, 150, nullptr, 0, 0, WHITENESS); }},
+      {"copy of uniform and drawn tiles", [](HDC dc, HDC memory) { BitBlt(dc, 0, 0, 150, 150, memory, 0, 0, SRCCOPY); }},
+      {"stretch", [](HDC dc, HDC memory) { StretchBlt(dc, 0, 0, 150, 150, memory, 0, 0, 75, 75, SRCCOPY); }},
+      {"onto itself",
+       [](HDC dc, HDC) {
+         const RECT r{0, 0, 150, 150};
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+         BitBlt(dc, 3, 2, 140, 140, dc, 0, 0, SRCCOPY);
+         StretchBlt(dc, 0, 0, 150, 150, dc, 0, 0, 100, 100, SRCCOPY);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BigBound s;
+    std::fill(s.rows.begin(), s.rows.end(), kClear);
+    ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, FALSE));
+    // A picture of several tiles, some left uniform, one drawn on.
+    HDC memory = CreateCompatibleDC(s.dc);
+    HBITMAP picture = CreateCompatibleBitmap(s.dc, 150, 150);
+    HGDIOBJ oldPicture = SelectObject(memory, picture);
+    const RECT band{0, 0, 150, 60};
+    FillRect(memory, &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    MoveToEx(memory, 0, 0, nullptr);
+    LineTo(memory, 40, 30);
+    c.draw(s.dc, memory);
+    int drawn = 0;
+    for (std::uint32_t p : s.rows) {
+      if (p == kClear) continue;
+      ++drawn;
+      ASSERT_EQ(p >> 24, 0xFFu) << std::hex << p;
+    }
+    EXPECT_GT(drawn, 0);
+    // Out again into own memory: colours alone, whatever the format.
+    BitBlt(memory, 0, 0, 150, 150, s.dc, 0, 0, SRCCOPY);
+    int w = 0, h = 0, stride = 0;
+    const std::uint32_t* own = GdiBitmapPixels(picture, &w, &h, &stride);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(own[std::size_t(y) * stride + x], s.rows[std::size_t(y) * BigBound::kSide + x] & 0xFFFFFFu)
+            << x << "," << y;
+    HDC mono = CreateCompatibleDC(nullptr);  // holds a 1x1 monochrome bitmap
+    SetBkColor(s.dc, GetPixel(s.dc, 0, 0));
+    BitBlt(mono, 0, 0, 1, 1, s.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(GetPixel(mono, 0, 0), RGB(255, 255, 255)) << "the background colour becomes white";
+    DeleteDC(mono);
+    SelectObject(memory, oldPicture);
+    DeleteObject(picture);
+    DeleteDC(memory);
+  }
 }
 
 }  // namespace

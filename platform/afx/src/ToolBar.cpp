@@ -140,14 +140,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
   if (!layout || layout->version != 1 || layout->width == 0 || layout->height == 0) return FALSE;
   HBITMAP strip = ResLoadSysColorBitmap(nullptr, name);
   if (!strip) return FALSE;
-  int w = 0;
-  int h = 0;
-  int stride = 0;
-  const std::uint32_t* pixels = GdiBitmapPixels(strip, &w, &h, &stride);
-  QImage image;
-  if (pixels)
-    image = QImage(reinterpret_cast<const uchar*>(pixels), w, h, static_cast<qsizetype>(stride) * 4, QImage::Format_RGB32)
-                .copy();
+  const QImage image = QvBitmapImage(strip);
   DeleteObject(strip);
   const std::vector<int> cells = layout->ImageCells();
   int buttons = 0;

@@ -8,6 +8,8 @@
 // from the user-interface thread only.
 #pragma once
 
+#include <vector>
+
 #include "windef.h"
 
 // ---- object types (GetObjectType) -----------------------------------------
@@ -261,7 +263,9 @@ BOOL GdiSetDeviceClip(HDC dc, const RECT* deviceRect);  // null: the whole surfa
 // buffer a window system presents from, so that presenting needs no copy:
 // rows top-down, `stride` (>= the width) pixels apart, at least the
 // surface's height rows, valid until unbound. Null pixels go back to the
-// surface's own memory, which binding left as it was. `unchanged`: the
+// surface's own memory, which binding left as it was. Such a buffer takes
+// the top byte as alpha: every pixel drawn there is 0xFFRRGGBB, opaque, and
+// reads from it (GetPixel, a block transfer out of it) leave the byte out. `unchanged`: the
 // memory is the one bound last time and nobody else has written to it since;
 // fills may then leave out what they know is already there.
 BOOL GdiBindSurfaceMemory(HBITMAP surface, std::uint32_t* pixels, int stride, BOOL unchanged = FALSE);
@@ -273,6 +277,18 @@ using GdiSurfaceRefresh = void (*)(HBITMAP surface, void* context);
 BOOL GdiSetSurfaceRefresh(HBITMAP surface, GdiSurfaceRefresh refresh, void* context);
 BOOL GdiMarkSurfaceStale(HBITMAP surface);
 BOOL GdiIsSurfaceStale(HBITMAP surface);  // FALSE also for anything not a surface
+// A surface counts which parts of its own memory drawing changed, so that
+// presenting can hand the window system only those. Take appends them
+// (device rectangles, whole tiles) and forgets them; ChangedOutside says
+// whether any lies outside the area. A write that leaves pixels as they
+// were is no change, and neither is catching up after drawing on bound
+// memory. Both return FALSE for anything not a surface.
+BOOL GdiTakeSurfaceChanges(HBITMAP surface, std::vector<RECT>* changes);
+BOOL GdiSurfaceChangedOutside(HBITMAP surface, const RECT* area);
+// Copies the area (inside the surface) of the surface's own memory into rows
+// `stride` pixels apart from `out`, every pixel opaque (0xFF in the top
+// byte), as a window system's buffer takes it; counts as no change.
+BOOL GdiCopySurfacePixels(HBITMAP surface, const RECT* area, std::uint32_t* out, int stride);
 
 // Direct pixel access for presenting a bitmap: rows top-down, one 0x00RRGGBB
 // uint32_t per pixel, stride in pixels. Null for invalid or monochrome bitmaps.

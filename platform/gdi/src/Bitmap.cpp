@@ -85,6 +85,8 @@ void storeRect(std::uint32_t* base, std::size_t stride, const RECT& r, std::uint
 void Bitmap::refreshNow() {
   stale_ = false;
   if (refresh_) refresh_();
+  // The own memory now holds what was presented from the bound memory.
+  std::fill(changed_.begin(), changed_.end(), std::uint8_t{0});
 }
 
 void Bitmap::materialise(std::size_t tile) {
@@ -146,7 +148,8 @@ void Bitmap::fillTiles(const RECT& r, std::uint32_t* base, std::size_t stride, s
 }
 
 void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
-  fillTiles(r, bound_, std::size_t(boundStride_), pixel, [&](std::size_t tile, bool covered) {
+  // What is known is the colour; what is stored carries opaque alpha.
+  fillTiles(r, bound_, std::size_t(boundStride_), pixel | kOpaque, [&](std::size_t tile, bool covered) {
     std::uint32_t& known = boundKnown_[tile];
     if (known == pixel) return false;  // already there
     known = covered ? pixel : kMaterialised;
@@ -160,6 +163,7 @@ std::uint32_t* Bitmap::pixels() {
     return bound_;
   }
   if (stale_) refreshNow();
+  markChanged(bounds());
   if (lazyTiles_ != 0) {
     const int rows = int(tiles_.size() / std::size_t(tileColumns_));
     for (int ty = 0; ty < rows; ++ty) materialiseRun(ty, 0, tileColumns_);
@@ -174,6 +178,7 @@ std::uint32_t* Bitmap::pixels(const RECT& region) {
   }
   if (stale_) refreshNow();
   const RECT r = intersect(region, bounds());
+  markChanged(r);
   if (lazyTiles_ != 0 && !isEmpty(r)) {
     const TileSpan span = tilesOf(r);
     for (int ty = span.ty0; ty < span.ty1; ++ty) materialiseRun(ty, span.tx0, span.tx1);
@@ -189,6 +194,7 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
   const RECT r = intersect(region, bounds());
   beginOverwrite(r);
   if (stale_) refreshNow();
+  markChanged(r);
   if (lazyTiles_ == 0 || isEmpty(r)) return storage_.get();
   const TileSpan span = tilesOf(r);
   for (int ty = span.ty0; ty < span.ty1; ++ty) {
@@ -206,6 +212,8 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
 }
 
 void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
+  // A pixel meant for bound memory may already carry its ink.
+  if (bound_) pixel &= ~kOpaque;
   assert(pixel <= 0xFFFFFFu && "a pixel never uses the top byte, which tile states rely on");
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;
@@ -217,12 +225,18 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   if (stale_) refreshNow();
   fillTiles(r, storage_.get(), std::size_t(width_), pixel, [&](std::size_t tile, bool covered) {
     if (covered) {
+      // A tile that holds the colour in its pixels is no change either.
+      if (tiles_[tile] != pixel &&
+          (tiles_[tile] != kMaterialised || changed_.empty() ||
+           !tileHolds(int(tile % std::size_t(tileColumns_)), int(tile / std::size_t(tileColumns_)), pixel)))
+        markTile(tile);
       setTile(tile, pixel);
       return false;
     }
     // Already that colour: the write would change nothing.
     if (tiles_[tile] == pixel) return false;
     if (tiles_[tile] != kMaterialised) materialise(tile);
+    markTile(tile);
     return true;
   });
 }
@@ -240,6 +254,134 @@ void Bitmap::bind(std::uint32_t* memory, int stride, bool unchanged) {
 void Bitmap::unbind() {
   bound_ = nullptr;
   boundStride_ = 0;
+}
+
+void Bitmap::trackChanges() { changed_.assign(tiles_.size(), 1); }
+
+void Bitmap::markChanged(const RECT& region) {
+  if (changed_.empty()) return;
+  const RECT r = intersect(region, bounds());
+  if (isEmpty(r)) return;
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    std::fill(changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
+              changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, std::uint8_t{1});
+}
+
+bool Bitmap::tileHolds(int tx, int ty, std::uint32_t pixel) const {
+  const RECT t = tileRect(tx, ty);
+  for (LONG y = t.top; y < t.bottom; ++y) {
+    const std::uint32_t* row = storage_.get() + std::size_t(y) * std::size_t(width_);
+    for (LONG x = t.left; x < t.right; ++x)
+      if (row[x] != pixel) return false;
+  }
+  return true;
+}
+
+void Bitmap::takeChanges(std::vector<RECT>& out) {
+  if (changed_.empty()) return;
+  const int rows = int(tiles_.size() / std::size_t(tileColumns_));
+  // Runs of the band above, still open for joining: indices into out.
+  std::vector<std::size_t> open, next;
+  for (int ty = 0; ty < rows; ++ty) {
+    next.clear();
+    std::uint8_t* flags = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+    for (int tx = 0; tx < tileColumns_;) {
+      if (!flags[tx]) {
+        ++tx;
+        continue;
+      }
+      int end = tx + 1;
+      while (end < tileColumns_ && flags[end]) ++end;
+      std::fill(flags + tx, flags + end, std::uint8_t{0});
+      const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
+      const RECT run{first.left, first.top, last.right, first.bottom};
+      bool joined = false;
+      for (std::size_t i : open) {
+        if (out[i].left == run.left && out[i].right == run.right && out[i].bottom == run.top) {
+          out[i].bottom = run.bottom;
+          next.push_back(i);
+          joined = true;
+          break;
+        }
+      }
+      if (!joined) {
+        next.push_back(out.size());
+        out.push_back(run);
+      }
+      tx = end;
+    }
+    open.swap(next);
+  }
+}
+
+bool Bitmap::changedOutside(const RECT& r) const {
+  if (changed_.empty()) return false;
+  const int rows = int(tiles_.size() / std::size_t(tileColumns_));
+  for (int ty = 0; ty < rows; ++ty)
+    for (int tx = 0; tx < tileColumns_; ++tx)
+      if (changed_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)] && !covers(r, tileRect(tx, ty)))
+        return true;
+  return false;
+}
+
+void Bitmap::copyOut(const RECT& region, std::uint32_t* out, std::size_t outStride, std::uint32_t ink) {
+  forEachPiece(region, [&](const RECT& piece, const std::uint32_t* rows, std::uint32_t colour) {
+    const std::size_t n = std::size_t(piece.right - piece.left);
+    for (LONG y = piece.top; y < piece.bottom; ++y) {
+      std::uint32_t* d = out + std::size_t(y - region.top) * outStride + std::size_t(piece.left - region.left);
+      if (!rows) {
+        std::fill_n(d, n, colour | ink);
+        continue;
+      }
+      const std::uint32_t* s = rows + std::size_t(y) * std::size_t(this->stride()) + std::size_t(piece.left);
+      if (ink == 0)
+        std::memcpy(d, s, n * sizeof(std::uint32_t));
+      else
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i] | ink;
+    }
+  });
+}
+
+void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride) {
+  assert(tracksChanges() && !bound_);
+  const RECT& r = region;
+  if (isEmpty(r)) return;
+  beginOverwrite(r);
+  if (stale_) refreshNow();
+  const TileSpan span = tilesOf(r);
+  const std::size_t width = std::size_t(r.right - r.left);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    const RECT band = tileRect(0, ty);
+    const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
+    std::uint8_t* changed = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+    // Uniform tiles take the rows whole: nothing of a covered one survives,
+    // so it needs no clear first.
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      if (tiles_[tile] == kMaterialised) continue;
+      if (covers(r, tileRect(tx, ty)))
+        setTile(tile, kMaterialised);
+      else
+        materialise(tile);
+      changed[tx] = 1;
+    }
+    // Row by row: a row equal across the whole region (the common case, a
+    // frame much like the last) is left at once; otherwise tile by tile.
+    for (LONG y = top; y < bottom; ++y) {
+      const std::uint32_t* s = from + std::size_t(y - r.top) * fromStride;
+      std::uint32_t* d = storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(r.left);
+      if (std::memcmp(d, s, width * sizeof(std::uint32_t)) == 0) continue;
+      for (int tx = span.tx0; tx < span.tx1; ++tx) {
+        const LONG left = std::max(r.left, LONG(tx << kTileShiftX));
+        const LONG right = std::min(r.right, LONG((tx + 1) << kTileShiftX));
+        const std::size_t at = std::size_t(left - r.left), n = std::size_t(right - left);
+        if (std::memcmp(d + at, s + at, n * sizeof(std::uint32_t)) == 0) continue;
+        std::memcpy(d + at, s + at, n * sizeof(std::uint32_t));
+        changed[tx] = 1;
+      }
+    }
+  }
 }
 
 }  // namespace gdi

@@ -10,6 +10,10 @@
 // tiles it touches first, so a frame that is mostly background never writes
 // or reads most of its pixels. Bound memory is never tiled: while bound,
 // every access goes to the bound rows.
+//
+// Bound memory is a window system's buffer, which takes the top byte as
+// alpha: every pixel written there carries 0xFF in it (see ink()), and
+// reads from there leave it out, so that drawing sees 0x00RRGGBB as ever.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +68,7 @@ class Bitmap final : public GdiObject {
     if (stale_) refreshNow();
     const std::size_t tile = std::size_t(y >> kTileShiftY) * std::size_t(tileColumns_) + std::size_t(x >> kTileShiftX);
     if (tiles_[tile] != kMaterialised) materialise(tile);
+    markTile(tile);
     return storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(x);
   }
   // Sets every pixel of region to pixel: covered tiles become uniform,
@@ -102,6 +107,10 @@ class Bitmap final : public GdiObject {
   void bind(std::uint32_t* memory, int stride, bool unchanged);
   void unbind();
   bool isBound() const { return bound_ != nullptr; }
+  // What every pixel written to the current memory carries in its top byte:
+  // opaque alpha in bound memory, nothing in own memory. Writers OR it in.
+  static constexpr std::uint32_t kOpaque = 0xFF000000u;
+  std::uint32_t ink() const { return bound_ ? kOpaque : 0u; }
   // After drawing on bound memory the own memory is behind. While it is
   // marked stale, the first access to it calls the refresh function, which
   // brings it up to date (through pixels(), which no longer calls it); an
@@ -109,6 +118,31 @@ class Bitmap final : public GdiObject {
   void setRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
   void markStale() { stale_ = true; }
   bool isStale() const { return stale_; }
+
+  // Window surfaces only: which tiles of the own memory have changed since
+  // they were last taken (a new surface: all of them), so that presenting
+  // can leave out what the window system already holds. Writes that leave a
+  // tile as it was (a fill with the colour it holds, a copy of equal rows)
+  // do not count; every other access that may write counts the tiles it
+  // touches. Catching up with bound memory (the refresh) is no change: the
+  // own memory then holds what was presented.
+  void trackChanges();
+  bool tracksChanges() const { return !changed_.empty(); }
+  // Appends the changed tiles as rectangles (runs of neighbouring tiles in a
+  // band, joined with the run below when it spans the same columns) and
+  // forgets them.
+  void takeChanges(std::vector<RECT>& out);
+  // Whether a changed tile lies partly or wholly outside r.
+  bool changedOutside(const RECT& r) const;
+  // Copies region (inside bounds) of the own memory into rows `stride`
+  // apart from `out` (the pixel for region's top-left), with `ink` in every
+  // pixel's top byte. Uniform tiles are written out, never materialised,
+  // and nothing counts as changed.
+  void copyOut(const RECT& region, std::uint32_t* out, std::size_t stride, std::uint32_t ink);
+  // Copies rows into region (inside bounds) of the own memory, `from`
+  // pointing at the pixel for its top-left and `fromStride` apart; rows
+  // equal to what a tile holds are not written and do not count as changed.
+  void copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride);
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -176,6 +210,14 @@ class Bitmap final : public GdiObject {
   int lastBoundStride_ = 0;
   bool stale_ = false;
   std::function<void()> refresh_;
+  // Tiles of the own memory changed since last taken; empty: not tracked.
+  std::vector<std::uint8_t> changed_;
+  void markChanged(const RECT& region);
+  void markTile(std::size_t tile) {
+    if (!changed_.empty()) changed_[tile] = 1;
+  }
+  // Whether every pixel of a materialised tile is `pixel`.
+  bool tileHolds(int tx, int ty, std::uint32_t pixel) const;
 };
 
 template <typename F>

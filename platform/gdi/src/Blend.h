@@ -12,7 +12,8 @@
 namespace gdi {
 
 // Source-over of 0x00RRGGBB pixels with coverage a (0: dst, 255: src), each
-// channel (s * a + d * (255 - a) + 127) / 255. Red and blue share one 32-bit
+// channel (s * a + d * (255 - a) + 127) / 255; the result's top byte is the
+// source's (the ink of the memory it goes to). Red and blue share one 32-bit
 // multiply: each lane's sum stays below 2^16, so no lane carries into the
 // other. The division by 255 is (v + 1 + (v >> 8)) >> 8, which equals it for
 // every v below 65535; the sums here stay below 65153.
@@ -22,7 +23,7 @@ inline std::uint32_t blendPixel(std::uint32_t dst, std::uint32_t src, unsigned a
   std::uint32_t g = ((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * na + 0x7Fu;
   rb = ((rb + 0x10001u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
   g = (g + 1 + (g >> 8)) >> 8;
-  return rb | (g << 8);
+  return rb | (g << 8) | (src & 0xFF000000u);
 }
 
 // Composes n pixels of one row through their coverage: 0 leaves the pixel
@@ -38,6 +39,7 @@ inline void blendSpan(std::uint32_t* dst, const std::uint8_t* coverage, std::siz
   const __m128i c127 = _mm_set1_epi16(127);
   const __m128i colour = _mm_set1_epi32(int(0x00FFFFFFu));
   const __m128i s4 = _mm_set1_epi32(int(src));
+  const __m128i ink = _mm_set1_epi32(int(src & 0xFF000000u));
   const __m128i s16 = _mm_unpacklo_epi8(s4, zero);
   auto half = [&](__m128i d16, __m128i a16) {
     const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16),
@@ -60,7 +62,7 @@ inline void blendSpan(std::uint32_t* dst, const std::uint8_t* coverage, std::siz
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const __m128i lo = half(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(a, zero));
     const __m128i hi = half(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(a, zero));
-    const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+    const __m128i blended = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), colour), ink);
     const __m128i none = _mm_cmpeq_epi32(a, zero);
     const __m128i full = _mm_cmpeq_epi32(a, _mm_cmpeq_epi32(zero, zero));
     const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(none, d), _mm_and_si128(full, s4)),

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Canvas.h"
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
@@ -15,22 +19,44 @@ using namespace gdi;
 
 namespace {
 
-// How source pixels become destination pixels when the formats differ.
+// How source pixels become destination pixels when the formats differ, and
+// the ink (see Bitmap::ink) each side's memory carries in the top byte.
 struct Conversion {
   enum Kind { Copy, MonoToColour, ColourToMono } kind = Copy;
   std::uint32_t zero = 0;     // mono to colour: black source pixels
   std::uint32_t one = 0;      // mono to colour: white source pixels
   std::uint32_t bkPixel = 0;  // colour to mono: the source's background colour
+  std::uint32_t ink = 0;      // what the destination's pixels carry
+  bool inkedSource = false;   // the source's pixels carry ink to leave out
+
+  // Pixels can be copied byte for byte.
+  bool isPlainCopy() const { return kind == Copy && ink == 0 && !inkedSource; }
 
   std::uint32_t operator()(std::uint32_t s) const {
+    s &= 0xFFFFFFu;
     switch (kind) {
       case MonoToColour: return s == kBlack ? zero : one;
       case ColourToMono: return s == bkPixel ? kWhite : kBlack;
       case Copy: break;
     }
-    return s;
+    return s | ink;
   }
 };
+
+// Copies n colour pixels, replacing their top byte with the ink, in the same
+// single pass as a plain copy; the rows must not overlap.
+void copyInked(const std::uint32_t* s, std::uint32_t* d, std::size_t n, std::uint32_t ink) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i colour = _mm_set1_epi32(int(0x00FFFFFFu));
+  const __m128i top = _mm_set1_epi32(int(ink));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(v, colour), top));
+  }
+#endif
+  for (; i < n; ++i) d[i] = (s[i] & 0xFFFFFFu) | ink;
+}
 
 Conversion conversionFor(const DeviceContext& dst, const DeviceContext& src) {
   Conversion c;
@@ -44,12 +70,25 @@ Conversion conversionFor(const DeviceContext& dst, const DeviceContext& src) {
     c.kind = Conversion::ColourToMono;
     c.bkPixel = toPixel(src.state.bkColor);
   }
+  c.ink = dst.target().ink();
+  c.inkedSource = src.target().isBound();
   return c;
 }
 
-void convertRow(const std::uint32_t* s, std::uint32_t* d, std::size_t n, const Conversion& c) {
-  if (c.kind == Conversion::Copy) {
+// One row; `overlap`: source and destination may share memory.
+void convertRow(const std::uint32_t* s, std::uint32_t* d, std::size_t n, const Conversion& c, bool overlap) {
+  if (c.isPlainCopy()) {
     std::memmove(d, s, n * sizeof(std::uint32_t));
+    return;
+  }
+  if (c.kind == Conversion::Copy && !overlap) {
+    copyInked(s, d, n, c.ink);
+    return;
+  }
+  if (c.kind == Conversion::Copy) {
+    // Within one bitmap's rows: moved first, then inked.
+    std::memmove(d, s, n * sizeof(std::uint32_t));
+    for (std::size_t i = 0; i < n; ++i) d[i] = c(d[i]);
     return;
   }
   for (std::size_t i = 0; i < n; ++i) d[i] = c(s[i]);
@@ -58,20 +97,21 @@ void convertRow(const std::uint32_t* s, std::uint32_t* d, std::size_t n, const C
 // Copies the rows of block `to` (destination coordinates) from the source
 // pixels at offset (offX, offY), converting on the way; bottom-up when the
 // rows of one bitmap move down, so that no row is read after being
-// overwritten (memmove handles overlap inside a row).
+// overwritten (memmove handles overlap inside a row). `overlap`: both are
+// the same bitmap's rows.
 void copyRows(const std::uint32_t* sp, std::size_t ss, std::uint32_t* dp, std::size_t ds, const RECT& to,
-              std::int64_t offX, std::int64_t offY, const Conversion& conv, bool bottomUp) {
+              std::int64_t offX, std::int64_t offY, const Conversion& conv, bool bottomUp, bool overlap) {
   const std::size_t n = std::size_t(to.right - to.left);
   // Whole rows of equally wide bitmaps are one contiguous block: a single
   // copy lets the C library use its fastest large-copy path.
-  if (conv.kind == Conversion::Copy && n == ds && n == ss) {
+  if (conv.isPlainCopy() && n == ds && n == ss) {
     std::memmove(dp + std::size_t(to.top) * ds, sp + std::size_t(to.top + offY) * ss,
                  n * std::size_t(to.bottom - to.top) * sizeof(std::uint32_t));
     return;
   }
   auto rowCopy = [&](LONG y) {
     convertRow(sp + std::size_t(y + offY) * ss + std::size_t(to.left + offX), dp + std::size_t(y) * ds + std::size_t(to.left),
-               n, conv);
+               n, conv, overlap);
   };
   if (bottomUp) {
     for (LONG y = to.bottom - 1; y >= to.top; --y) rowCopy(y);
@@ -98,7 +138,7 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
     // order that never reads a row already overwritten.
     sb.pixels(from);
     std::uint32_t* p = db.pixels(region);
-    copyRows(p, std::size_t(sb.stride()), p, std::size_t(db.stride()), region, offX, offY, conv, offY < 0);
+    copyRows(p, std::size_t(sb.stride()), p, std::size_t(db.stride()), region, offX, offY, conv, offY < 0, true);
     return;
   }
 
@@ -112,8 +152,15 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
       db.fill(to, conv(colour));
       return;
     }
+    // A surface keeping count of its changes leaves out the rows it holds.
+    if (conv.isPlainCopy() && db.tracksChanges() && !db.isBound()) {
+      db.copyIn(to, rows + std::size_t(piece.top) * std::size_t(sb.stride()) + std::size_t(piece.left),
+                std::size_t(sb.stride()));
+      return;
+    }
+
     std::uint32_t* dp = db.pixelsForOverwrite(to);
-    copyRows(rows, std::size_t(sb.stride()), dp, std::size_t(db.stride()), to, offX, offY, conv, false);
+    copyRows(rows, std::size_t(sb.stride()), dp, std::size_t(db.stride()), to, offX, offY, conv, false, false);
   });
 }
 

@@ -21,7 +21,8 @@ void Canvas::fillSpan(int y, int x0, int x1, std::uint32_t pixel) {
   x1 = std::min(x1, int(clip_.right));
   if (x0 >= x1) return;
   std::uint32_t* rows = bitmap_.pixels(RECT{x0, y, x1, y + 1});
-  std::fill_n(rows + std::size_t(y) * std::size_t(bitmap_.stride()) + std::size_t(x0), std::size_t(x1 - x0), pixel);
+  std::fill_n(rows + std::size_t(y) * std::size_t(bitmap_.stride()) + std::size_t(x0), std::size_t(x1 - x0),
+              pixel | bitmap_.ink());
 }
 
 void Canvas::fillColumn(int x, int y0, int y1, std::uint32_t pixel) {
@@ -30,6 +31,7 @@ void Canvas::fillColumn(int x, int y0, int y1, std::uint32_t pixel) {
   y1 = std::min(y1, int(clip_.bottom));
   if (y0 >= y1) return;
   prepare(RECT{x, y0, x + 1, y1});
+  pixel |= bitmap_.ink();
   std::uint32_t* p = row(y0) + x;
   *p = pixel;
   if (y1 - y0 == 1) return;

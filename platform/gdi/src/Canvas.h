@@ -22,10 +22,11 @@ class Canvas {
   bool isMono() const { return bitmap_.isMono(); }
   Bitmap& bitmap() const { return bitmap_; }
 
-  // The pixel value a colour takes on this target.
+  // The pixel value a colour takes on this target, ink included (see
+  // Bitmap::ink): what a primitive stores as it is.
   std::uint32_t pixelFor(COLORREF color) const {
     const std::uint32_t p = toPixel(color);
-    return bitmap_.isMono() ? toMono(p) : p;
+    return (bitmap_.isMono() ? toMono(p) : p) | bitmap_.ink();
   }
 
   void fillRect(const RECT& deviceRect, std::uint32_t pixel);
@@ -34,10 +35,11 @@ class Canvas {
   // Pixels y0 <= y < y1 of column x.
   void fillColumn(int x, int y0, int y1, std::uint32_t pixel);
   void plot(int x, int y, std::uint32_t pixel) {
-    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) *bitmap_.pixelAt(x, y) = pixel;
+    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom)
+      *bitmap_.pixelAt(x, y) = pixel | bitmap_.ink();
   }
-  // The pixel at (x, y) inside the clip.
-  std::uint32_t at(int x, int y) { return *bitmap_.pixelAt(x, y); }
+  // The pixel at (x, y) inside the clip, without the ink.
+  std::uint32_t at(int x, int y) { return *bitmap_.pixelAt(x, y) & 0xFFFFFFu; }
 
   // Readies the pixels of rect (clipped) for access through row(): a
   // primitive that works on rows calls it with its bounding box first.

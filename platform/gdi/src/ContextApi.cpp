@@ -51,6 +51,7 @@ HBITMAP GdiCreateSurface(int width, int height) {
   auto bitmap = Bitmap::create(width, height, 32);
   if (!bitmap) return nullptr;
   bitmap->platformOwned = true;
+  bitmap->trackChanges();
   return static_cast<HBITMAP>(HandleTable::instance().insert(std::move(bitmap)));
 }
 
@@ -101,6 +102,28 @@ BOOL GdiMarkSurfaceStale(HBITMAP surface) {
 BOOL GdiIsSurfaceStale(HBITMAP surface) {
   Bitmap* bitmap = findSurface(surface);
   return bitmap && bitmap->isStale() ? TRUE : FALSE;
+}
+
+BOOL GdiTakeSurfaceChanges(HBITMAP surface, std::vector<RECT>* changes) {
+  Bitmap* bitmap = findSurface(surface);
+  if (!bitmap || !changes) return FALSE;
+  bitmap->takeChanges(*changes);
+  return TRUE;
+}
+
+BOOL GdiSurfaceChangedOutside(HBITMAP surface, const RECT* area) {
+  Bitmap* bitmap = findSurface(surface);
+  if (!bitmap || !area) return FALSE;
+  return bitmap->changedOutside(*area) ? TRUE : FALSE;
+}
+
+BOOL GdiCopySurfacePixels(HBITMAP surface, const RECT* area, std::uint32_t* out, int stride) {
+  Bitmap* bitmap = findSurface(surface);
+  if (!bitmap || !area || !out || bitmap->isBound() || !covers(bitmap->bounds(), *area) || isEmpty(*area) ||
+      stride < area->right - area->left)
+    return FALSE;
+  bitmap->copyOut(*area, out, std::size_t(stride), 0xFF000000u);
+  return TRUE;
 }
 
 BOOL GdiRetargetSurfaceDC(HDC dc, HBITMAP surface) {

@@ -129,7 +129,8 @@ void thinLine(Canvas& canvas, DevicePoint a, DevicePoint b, std::uint32_t pixel)
   const std::uint64_t twoMajor = 2 * std::uint64_t(major), twoMinor = 2 * std::uint64_t(minor);
   std::uint64_t rem = std::uint64_t(num % twoMajor);
   const std::int64_t offset = std::int64_t(num / twoMajor);
-  // Every pixel from here on is inside the clip.
+  // Every pixel from here on is inside the clip, and stored as it is.
+  pixel |= canvas.bitmap().ink();
   int m = int(start + sMajor * first);
   int n = int(minorStart + sMinor * offset);
   const int stepMajor = int(sMajor), stepMinor = int(sMinor);

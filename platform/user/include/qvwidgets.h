@@ -5,6 +5,7 @@
 
 #include "winuser.h"
 
+class QImage;
 class QMainWindow;
 class QWidget;
 
@@ -29,3 +30,7 @@ void QvSetOuterWidget(HWND wnd, QWidget* outer);
 // by `clientHeight`, with the bars around it, within the screen's available
 // area. Nothing happens for a window without a host.
 void QvFitFrameToClient(HWND wnd, int clientWidth, int clientHeight);
+
+// A copy of a 32-bit bitmap's pixels as Qt takes them: Format_RGB32 with
+// opaque alpha. Null for a monochrome or invalid bitmap.
+QImage QvBitmapImage(HBITMAP bitmap);

@@ -1,12 +1,10 @@
 #include "BackingStoreRows.h"
 
 #include <QBackingStore>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
-#include <QWindow>
 
 #include "WindowWidget.h"
 #include <algorithm>
@@ -22,16 +20,11 @@ QImage* backingImage(QWidget& widget) {
   return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
 }
 
-// RGB32 is our layout. X11 keeps an opaque window's image as premultiplied
-// ARGB and the server ignores the top byte, so our zero there is harmless;
-// anywhere else (a compositor honouring alpha) it would not be.
-bool hasOurLayout(const QImage& image, const QWidget& widget) {
-  if (image.format() == QImage::Format_RGB32) return true;
-  if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
-  const QWidget* top = widget.window();
-  const QWindow* handle = top->windowHandle();
-  return QGuiApplication::platformName() == QLatin1String("xcb") && handle && !handle->format().hasAlpha() &&
-         !top->testAttribute(Qt::WA_TranslucentBackground);
+// One 32-bit 0xAARRGGBB value per pixel. Our pixels go there with opaque
+// alpha, which is the same pixel in each of these formats.
+bool hasOurLayout(const QImage& image) {
+  const QImage::Format f = image.format();
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_ARGB32;
 }
 
 // Rows of the given device size at a device offset in the image; empty when
@@ -60,7 +53,7 @@ bool deviceOffset(const QWidget& widget, QPoint* at) {
 
 BackingRows paintTargetRows(QWidget& widget) {
   QImage* image = backingImage(widget);
-  if (!image || !hasOurLayout(*image, widget)) return {};
+  if (!image || !hasOurLayout(*image)) return {};
   const qreal ratio = widget.devicePixelRatioF();
   if (image->devicePixelRatio() != ratio) return {};
   // Qt points a widget's painter at the backing store only when it paints
@@ -75,7 +68,7 @@ BackingRows paintTargetRows(QWidget& widget) {
   const QTransform t = probe.deviceTransform();
   probe.end();
   QPoint at;
-  if (!forScreen || clip.rectCount() != 1 || t.type() > QTransform::TxScale || t.m11() != ratio ||
+  if (!forScreen || clip.isEmpty() || t.type() > QTransform::TxScale || t.m11() != ratio ||
       t.m22() != ratio || !deviceOffset(widget, &at) || std::fabs(t.dx() - at.x()) > 1e-6 ||
       std::fabs(t.dy() - at.y()) > 1e-6)
     return {};
@@ -83,6 +76,7 @@ BackingRows paintTargetRows(QWidget& widget) {
   const QRect c = clip.boundingRect().translated(-at);
   rows.clip = rectIntersect(RECT{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()},
                             RECT{0, 0, rows.place.size.width(), rows.place.size.height()});
+  rows.oneRect = clip.rectCount() == 1;
   return rows;
 }
 
@@ -97,16 +91,25 @@ void refreshSurface(HBITMAP surface, void* window) {
   BackingRows rows;
   // The rows as they were drawn: the surface still has the size it had then
   // even when the widget has just been resized.
-  if (image && hasOurLayout(*image, *rec->widget) && deviceOffset(*rec->widget, &at))
+  if (image && hasOurLayout(*image) && deviceOffset(*rec->widget, &at))
     rows = rowsAt(*image, at, QSize(w, h));
   if (own && rows && rows.place == rec->presentedAt) {
-    for (int y = 0; y < h; ++y)
-      std::copy_n(rows.pixels + static_cast<qsizetype>(y) * rows.stride, w, own + static_cast<qsizetype>(y) * stride);
+    // The rows carry opaque alpha, own memory none.
+    for (int y = 0; y < h; ++y) {
+      const std::uint32_t* from = rows.pixels + static_cast<qsizetype>(y) * rows.stride;
+      std::transform(from, from + w, own + static_cast<qsizetype>(y) * stride,
+                     [](std::uint32_t p) { return p & 0x00FFFFFFu; });
+    }
     return;
   }
-  // Qt has since replaced its image or moved the widget in it.
+  // Qt has since replaced its image or moved the widget in it. What the own
+  // memory holds may differ anywhere from what Qt shows: the repaint is one
+  // the system asks for, presented whole.
   rec->presentedAt = BackingPlace{};
-  InvalidateRect(rec->handle, nullptr, TRUE);
+  const QSize size = deviceClientSize(rec->widget);
+  rec->invalid = rectUnion(rec->invalid, RECT{0, 0, size.width(), size.height()});
+  rec->erasePending = true;
+  rec->widget->update();
 }
 
 }  // namespace user

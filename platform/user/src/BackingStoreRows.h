@@ -19,19 +19,20 @@ struct BackingRows {
   // What this paint may change, in the widget's device pixels: Qt's clip for
   // it, which leaves out whatever covers the widget (its children).
   RECT clip{0, 0, 0, 0};
+  bool oneRect = false;  // the clip is that one rectangle, not a bounding box
   explicit operator bool() const { return pixels != nullptr; }
 };
 
 // Inside a paint event: the rows to draw on when this paint goes to the
-// screen's backing store (not to a grab), the layout matches and Qt's clip
-// for the paint is one rectangle; empty otherwise.
+// screen's backing store (not to a grab) and the layout matches; empty
+// otherwise. Only what lies inside Qt's clip may be written.
 BackingRows paintTargetRows(QWidget& widget);
 
 // The surface refresh for windows painted that way (see GdiSetSurfaceRefresh;
 // `window` is the HWND): copies the latest pixels back from the backing store
 // into the surface's own memory while they are still where they were drawn.
-// When they are not, they are gone, and the whole window is invalidated and
-// erased so the program paints it again.
+// When they are not, they are gone, and the whole window is repainted as
+// the system asks for it, erased and presented whole.
 void refreshSurface(HBITMAP surface, void* window);
 
 }  // namespace user

@@ -71,8 +71,9 @@ void Diagnostics::paintEnded() {
   if (!reportTimer_) startReporting();
 }
 
-void Diagnostics::framePresented(bool copied) {
+void Diagnostics::framePresented(bool copied, long long pixels) {
   ++presented_;
+  flushed_ += pixels;
   if (copied) ++copied_;
   if (!firstPresented_) {
     // Wall-clock time, so that a script that noted when it started the
@@ -100,13 +101,15 @@ std::string Diagnostics::takeReport(double seconds) {
     median = paintMs_[paintMs_.size() / 2];
     worst = paintMs_.back();
   }
-  std::snprintf(buf, sizeof buf, "; paints %ld, paint ms median %.3f worst %.3f; frames presented %ld (copied %ld)",
-                paints_, median, worst, presented_, copied_);
+  std::snprintf(buf, sizeof buf,
+                "; paints %ld, paint ms median %.3f worst %.3f; frames presented %ld (copied %ld); pixels flushed %lld",
+                paints_, median, worst, presented_, copied_, flushed_);
   line += buf;
   ticks_.clear();
   paints_ = 0;
   presented_ = 0;
   copied_ = 0;
+  flushed_ = 0;
   paintMs_.clear();
   return line;
 }

@@ -39,9 +39,10 @@ class Diagnostics {
   void timerTicked(UINT_PTR id);
   void paintBegan();
   void paintEnded();
-  // copied: Qt copied the window's surface into its backing store, instead
-  // of the window drawing there itself.
-  void framePresented(bool copied);
+  // copied: the window's surface was copied into Qt's backing store,
+  // instead of the window drawing there itself; pixels: the device pixels
+  // handed to Qt to flush to the window system.
+  void framePresented(bool copied, long long pixels);
 
   // Counts since the last report.
   long ticks(UINT_PTR id) const {
@@ -51,6 +52,7 @@ class Diagnostics {
   long paints() const { return paints_; }
   long framesPresented() const { return presented_; }
   long framesCopied() const { return copied_; }
+  long long pixelsFlushed() const { return flushed_; }
 
   // What has been counted since the last report, as one line, and a fresh
   // start; `seconds` is the span the counts cover.
@@ -65,6 +67,7 @@ class Diagnostics {
   long paints_ = 0;
   long presented_ = 0;
   long copied_ = 0;
+  long long flushed_ = 0;
   std::vector<double> paintMs_;
   Clock::time_point paintStart_{};
   bool inPaint_ = false;

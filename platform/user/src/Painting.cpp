@@ -16,12 +16,9 @@ RECT clientRect(HWND wnd) {
   return r;
 }
 
-// Asks Qt to show part of the surface again without treating it as a
-// repaint the system requested.
-void present(WindowRecord& rec, const RECT& area) {
-  if (rectIsEmpty(area) || !rec.widget) return;
-  rec.selfUpdate = rectUnion(rec.selfUpdate, area);
-  rec.widget->update(toLogicalRect(area, rec.widget->devicePixelRatioF()));
+// The window's own drawing: what it changed on the surface is presented.
+void presentChanges(WindowRecord& rec) {
+  if (rec.widget) rec.widget->presentChanges(false);
 }
 
 }  // namespace
@@ -34,7 +31,7 @@ BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL erase) {
   if (rectIsEmpty(area)) return TRUE;
   rec->invalid = rectUnion(rec->invalid, area);
   if (erase) rec->erasePending = true;
-  present(*rec, area);
+  if (rec->widget) rec->widget->paintSoon();
   return TRUE;
 }
 
@@ -86,9 +83,9 @@ BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
   WindowRecord* rec = findWindow(wnd);
   if (!ps || !rec || !releaseHeldDC(*rec, ps->hdc, true)) return FALSE;
   if (Diagnostics* d = Diagnostics::active()) d->paintEnded();
-  // Inside Qt's paint event the widget presents the surface itself; a paint
-  // that came some other way asks for the painted area to be shown.
-  if (!rec->painting) present(*rec, ps->rcPaint);
+  // A paint the platform runs presents the surface itself; one the window
+  // ran some other way presents what it changed.
+  if (!rec->painting) presentChanges(*rec);
   return TRUE;
 }
 
@@ -103,15 +100,14 @@ HDC GetDC(HWND wnd) {
 int ReleaseDC(HWND wnd, HDC dc) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || !dc || !releaseHeldDC(*rec, dc, false)) return 0;
-  present(*rec, clientRect(wnd));
+  presentChanges(*rec);
   return 1;
 }
 
 BOOL UpdateWindow(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec) return FALSE;
-  if (!rectIsEmpty(rec->invalid) && rec->widget && rec->widget->isVisible())
-    rec->widget->repaint(toLogicalRect(rec->invalid, rec->widget->devicePixelRatioF()));
+  if (!rectIsEmpty(rec->invalid) && rec->widget && rec->widget->isVisible()) rec->widget->paintPending(true);
   return TRUE;
 }
 

@@ -77,6 +77,7 @@ struct WindowRecord {
   bool erasePending = false;    // the next paint sends WM_ERASEBKGND first
   RECT selfUpdate{0, 0, 0, 0};  // areas we asked Qt to repaint ourselves
   bool painting = false;
+  bool paintPosted = false;  // a paint of the pending area is on its way
 
   // A timer may be replaced or killed from inside its own tick, so retired
   // timers are stopped at once and deleted once Qt has left their signal.

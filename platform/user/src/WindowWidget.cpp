@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
+#include <vector>
 
 #include "BackingStoreRows.h"
 #include "Diagnostics.h"
@@ -34,12 +36,20 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
   }
   rec->selfUpdate = RECT{0, 0, 0, 0};
 
-  if (const BackingRows rows = paintTargetRows(*this); rows && rectContains(rows.clip, rec->invalid)) {
-    paintIntoBackingStore(rows);
-    return;
-  }
-
-  if (!rectIsEmpty(rec->invalid)) {
+  // A paint the system asked for draws straight into the backing store when
+  // its clip is one rectangle holding all that is to be painted (what is
+  // pending may reach past the client area, invalidated at an earlier size)
+  // and nothing the surface changed outside it is still to be presented
+  // (the own memory catches up from the backing store afterwards).
+  const QSize client = deviceClientSize(this);
+  const RECT pending = rectIntersect(rec->invalid, RECT{0, 0, client.width(), client.height()});
+  if (!rectIsEmpty(pending)) {
+    if (const BackingRows rows = paintTargetRows(*this);
+        rows && rows.oneRect && rectContains(rows.clip, pending) &&
+        !GdiSurfaceChangedOutside(rec->surface, &rows.clip)) {
+      paintIntoBackingStore(rows);
+      return;
+    }
     rec->painting = true;
     HWND handle = m_handle;
     dispatchFromHost(handle, WM_PAINT, 0, 0);
@@ -47,20 +57,104 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     if (!rec) return;
     rec->painting = false;
   }
+  presentSurface(event->region());
 
-  int w = 0;
-  int h = 0;
-  int stride = 0;
-  std::uint32_t* pixels = rec->surface ? GdiBitmapPixels(rec->surface, &w, &h, &stride) : nullptr;
-  if (!pixels) return;
-  QImage image(reinterpret_cast<const uchar*>(pixels), w, h, static_cast<qsizetype>(stride) * 4,
-               QImage::Format_RGB32);
-  // Surface pixels are device pixels: at the screen's ratio they land 1:1.
-  image.setDevicePixelRatio(ratio);
-  const QRect source(asked.left, asked.top, asked.right - asked.left, asked.bottom - asked.top);
-  QPainter painter(this);
-  painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), image, source);
-  if (Diagnostics* d = Diagnostics::active()) d->framePresented(true);
+  // What the paint changed beyond the region goes with the next update.
+  std::vector<RECT> changes;
+  if (!rec->surface || !GdiTakeSurfaceChanges(rec->surface, &changes)) return;
+  for (const RECT& r : changes) {
+    const QRegion rest = QRegion(toLogicalRect(r, ratio)) - event->region();
+    if (rest.isEmpty()) continue;
+    rec->selfUpdate = rectUnion(rec->selfUpdate, toDeviceRect(rest.boundingRect(), ratio));
+    update(rest);
+  }
+}
+
+void WindowWidget::presentSurface(const QRegion& region) {
+  WindowRecord* rec = findWindow(m_handle);
+  if (!rec || !rec->surface) return;
+  BITMAP size{};
+  if (!GetObjectW(rec->surface, sizeof size, &size)) return;
+  const RECT all{0, 0, size.bmWidth, size.bmHeight};
+  const qreal ratio = devicePixelRatioF();
+  long long pixels = 0;
+  const BackingRows rows = paintTargetRows(*this);
+  if (rows && rows.place.size == QSize(size.bmWidth, size.bmHeight)) {
+    // Into the backing store's rows, inside Qt's clip for this paint.
+    for (const QRect& part : region) {
+      const RECT r = rectIntersect(rectIntersect(toDeviceRect(part, ratio), all), rows.clip);
+      if (rectIsEmpty(r)) continue;
+      GdiCopySurfacePixels(rec->surface, &r, rows.pixels + static_cast<qsizetype>(r.top) * rows.stride + r.left,
+                           rows.stride);
+      pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    }
+  } else {
+    // A grab, or a backing store of another layout: through Qt's painter.
+    QPainter painter(this);
+    for (const QRect& part : region) {
+      const RECT r = rectIntersect(toDeviceRect(part, ratio), all);
+      if (rectIsEmpty(r)) continue;
+      QImage image(r.right - r.left, r.bottom - r.top, QImage::Format_RGB32);
+      GdiCopySurfacePixels(rec->surface, &r, reinterpret_cast<std::uint32_t*>(image.bits()),
+                           static_cast<int>(image.bytesPerLine() / 4));
+      // Surface pixels are device pixels: at the screen's ratio they land 1:1.
+      image.setDevicePixelRatio(ratio);
+      painter.drawImage(QPointF(r.left / ratio, r.top / ratio), image);
+      pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    }
+  }
+  if (Diagnostics* d = Diagnostics::active()) d->framePresented(true, pixels);
+}
+
+void WindowWidget::paintSoon() {
+  WindowRecord* rec = findWindow(m_handle);
+  if (!rec || rec->paintPosted) return;
+  rec->paintPosted = true;
+  QMetaObject::invokeMethod(this, [this] { paintPending(false); }, Qt::QueuedConnection);
+}
+
+void WindowWidget::paintPending(bool presentNow) {
+  HWND handle = m_handle;
+  WindowRecord* rec = findWindow(handle);
+  if (!rec) return;
+  rec->paintPosted = false;
+  if (rectIsEmpty(rec->invalid)) return;
+  const QWindow* top = window()->windowHandle();
+  if (!isVisible() || !top || !top->isExposed() || rec->erasePending) {
+    // Nothing is shown: Qt paints once there is something to show. A paint
+    // that erases first (as after a resize) rewrites all of its area: it
+    // goes with Qt's paint, straight into the backing store where it can.
+    rec->selfUpdate = rectUnion(rec->selfUpdate, rec->invalid);
+    const QRect area = toLogicalRect(rec->invalid, devicePixelRatioF());
+    if (presentNow && isVisible())
+      repaint(area);
+    else
+      update(area);
+    return;
+  }
+  ensureSurface(*rec);
+  rec->painting = true;
+  dispatchFromHost(handle, WM_PAINT, 0, 0);
+  rec = findWindow(handle);
+  if (!rec) return;
+  rec->painting = false;
+  presentChanges(presentNow);
+}
+
+void WindowWidget::presentChanges(bool now) {
+  WindowRecord* rec = findWindow(m_handle);
+  std::vector<RECT> changes;
+  if (!rec || !rec->surface || !GdiTakeSurfaceChanges(rec->surface, &changes) || changes.empty()) return;
+  const qreal ratio = devicePixelRatioF();
+  QRegion region;
+  for (const RECT& r : changes) {
+    rec->selfUpdate = rectUnion(rec->selfUpdate, r);
+    region += toLogicalRect(r, ratio);
+  }
+  if (now)
+    repaint(region);
+  else
+    update(region);
 }
 
 // The window paints straight into the backing store's rows, and Qt flushes
@@ -84,13 +178,17 @@ void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
   const bool stale = GdiIsSurfaceStale(surface);
   const bool unchanged = stale && rec->presentedAt == rows.place;
   if (!stale) {
-    int w = 0, h = 0, stride = 0;
-    const std::uint32_t* own = GdiBitmapPixels(surface, &w, &h, &stride);
-    if (!own || w != rows.place.size.width() || h != rows.place.size.height()) return;
+    BITMAP size{};
+    if (!GetObjectW(surface, sizeof size, &size) || size.bmWidth != rows.place.size.width() ||
+        size.bmHeight != rows.place.size.height())
+      return;
     const RECT& c = rows.clip;
-    for (int y = c.top; y < c.bottom; ++y)
-      std::copy_n(own + static_cast<qsizetype>(y) * stride + c.left, c.right - c.left,
-                  rows.pixels + static_cast<qsizetype>(y) * rows.stride + c.left);
+    if (!rectIsEmpty(c))
+      GdiCopySurfacePixels(surface, &c, rows.pixels + static_cast<qsizetype>(c.top) * rows.stride + c.left,
+                           rows.stride);
+    // Whatever the surface had changed lies inside the clip, now copied.
+    std::vector<RECT> copied;
+    GdiTakeSurfaceChanges(surface, &copied);
   }
   GdiBindSurfaceMemory(surface, rows.pixels, rows.stride, unchanged ? TRUE : FALSE);
   if (!rectIsEmpty(rec->invalid)) {
@@ -104,7 +202,9 @@ void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
   if (!rec || rec->surface != surface) return;
   GdiMarkSurfaceStale(surface);
   rec->presentedAt = rows.place;
-  if (Diagnostics* d = Diagnostics::active()) d->framePresented(false);
+  if (Diagnostics* d = Diagnostics::active())
+    d->framePresented(false, static_cast<long long>(rows.clip.right - rows.clip.left) *
+                                 (rows.clip.bottom - rows.clip.top));
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {

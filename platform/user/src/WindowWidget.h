@@ -17,6 +17,16 @@ class WindowWidget : public QWidget {
   HWND handle() const { return m_handle; }
   void detach() { m_handle = nullptr; }
 
+  // The window's own invalidations: the pending area is painted soon, on
+  // the window's surface, and then only what that changed is presented.
+  void paintSoon();
+  // Paints the pending area now; `present` then presents the changes at
+  // once instead of with Qt's next update.
+  void paintPending(bool presentNow);
+  // Asks Qt to present the parts of the surface that drawing changed since
+  // they were last presented.
+  void presentChanges(bool now);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -28,6 +38,8 @@ class WindowWidget : public QWidget {
 
  private:
   void paintIntoBackingStore(const BackingRows& rows);
+  // Copies the region (logical) of the surface to where Qt presents from.
+  void presentSurface(const QRegion& region);
 
   HWND m_handle;
 };

@@ -26,6 +26,6 @@ QMainWindow* QvFrameHost(HWND wnd);
 void QvSetOuterWidget(HWND wnd, QWidget* outer);
 
 // Sizes a frame host so that its central widget is at least `clientWidth`
-// by `clientHeight`, with the bars around it, within the screen's available
-// area. Nothing happens for a window without a host.
+// by `clientHeight` device pixels, with the bars around it, within the
+// screen's available area. Nothing happens for a window without a host.
 void QvFitFrameToClient(HWND wnd, int clientWidth, int clientHeight);

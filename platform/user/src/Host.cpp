@@ -1,6 +1,7 @@
 // The host process: the Qt application, the display check, the loop.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "DisplayCheck.h"
+#include "ScaleFactor.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -100,6 +102,13 @@ BOOL QvInitializeHost(int& argc, char** argv) {
     return FALSE;
   }
   setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
+  const char* factor = std::getenv("QT_SCALE_FACTOR");
+  const user::ScaleFactorCheck scale = user::checkScaleFactor(factor ? factor : "");
+  if (!scale.note.empty()) std::fprintf(stderr, "quorvane: %s\n", scale.note.c_str());
+  if (scale.value.empty())
+    unsetenv("QT_SCALE_FACTOR");
+  else
+    setenv("QT_SCALE_FACTOR", scale.value.c_str(), 1);
   for (auto& a : h.args) h.argv.push_back(a.data());
   h.argv.push_back(nullptr);
   h.argc = static_cast<int>(h.args.size());
@@ -108,6 +117,13 @@ BOOL QvInitializeHost(int& argc, char** argv) {
   qInstallMessageHandler(previous);
   for (const std::string& message : heldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
   heldMessages().clear();
+
+  // The program draws in device pixels and sizes its default fonts for the
+  // display's resolution: the logical resolution Qt reports, times the
+  // ratio at which it scales widgets on the primary screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    GdiSetDisplayDpi(qRound(screen->logicalDotsPerInchY() * screen->devicePixelRatio()));
+  }
 
   // Qt's own dialog buttons in Korean.
   h.translator = std::make_unique<QTranslator>();

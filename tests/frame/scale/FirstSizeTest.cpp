@@ -1,0 +1,91 @@
+// The main frame's first size on a screen that Qt scales, by its resolution
+// or by QT_SCALE_FACTOR, each set by the test's environment: the view's
+// client area holds the whole scene in device pixels where the screen has
+// room for it, the frame never leaves the screen's available area, and the
+// default font of a drawing context follows the display's resolution while
+// the scene's geometry does not.
+#include <QScreen>
+#include <QtMath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../FrameFixture.h"
+
+namespace {
+
+// The scene reaches x = 1202 and y = 552 in device pixels.
+constexpr int kSceneRight = 1203;
+constexpr int kSceneBottom = 553;
+
+double expectedRatio() {
+  const char* ratio = std::getenv("QV_EXPECT_RATIO");
+  return ratio ? std::atof(ratio) : 0.0;
+}
+
+bool sceneFits() { return std::getenv("QV_SCENE_FITS") != nullptr; }
+
+using FirstSizeTest = FrameTest;
+
+TEST_F(FirstSizeTest, ViewHoldsTheSceneInDevicePixelsInsideTheAvailableArea) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->ShowWindow(SW_SHOW);
+  Settle();
+  const qreal ratio = Host()->devicePixelRatioF();
+  if (expectedRatio() > 0) EXPECT_DOUBLE_EQ(ratio, expectedRatio());
+  const QRect avail = Host()->screen()->availableGeometry();
+  EXPECT_LE(Host()->frameGeometry().width(), avail.width());
+  EXPECT_LE(Host()->frameGeometry().height(), avail.height());
+
+  CRect client;
+  m_pFrame->GetDlgItem(AFX_IDW_PANE_FIRST)->GetClientRect(client);
+  EXPECT_EQ(client.Width(), qCeil(ViewWidget()->width() * ratio));
+  if (sceneFits()) {
+    // The scene with a small margin, not the scene's size in logical pixels.
+    EXPECT_GE(client.Width(), kSceneRight) << "ratio " << ratio;
+    EXPECT_GE(client.Height(), kSceneBottom) << "ratio " << ratio;
+    EXPECT_LT(client.Width(), kSceneRight + 64) << "ratio " << ratio;
+    EXPECT_LT(client.Height(), kSceneBottom + 64) << "ratio " << ratio;
+  } else {
+    EXPECT_TRUE(client.Width() >= kSceneRight || Host()->frameGeometry().width() == avail.width());
+    EXPECT_TRUE(client.Height() >= kSceneBottom || Host()->frameGeometry().height() == avail.height());
+  }
+}
+
+TEST_F(FirstSizeTest, DefaultFontFollowsTheDisplayResolution) {
+  ASSERT_TRUE(CreateFrame());
+  const qreal ratio = Host()->devicePixelRatioF();
+  const int dpi = std::clamp(qRound(96 * ratio), 96, 480);
+  CWnd* view = m_pFrame->GetDlgItem(AFX_IDW_PANE_FIRST);
+  CClientDC dc(view);
+  EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), dpi);
+  // The stock system font a new context starts with: 16 pixels at 96.
+  TEXTMETRICW metrics{};
+  ASSERT_TRUE(dc.GetTextMetrics(&metrics));
+  const int expected = (16 * dpi + 48) / 96;
+  EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, expected) << "ratio " << ratio;
+}
+
+}  // namespace
+
+// Each --env=NAME=VALUE argument sets NAME before Qt starts.
+int main(int argc, char** argv) {
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--env=", 6) == 0) {
+      const std::string assignment = argv[i] + 6;
+      const std::size_t equals = assignment.find('=');
+      if (equals != std::string::npos)
+        setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testing::InitGoogleTest(&argc, argv);
+  if (!QvInitializeHost(argc, argv)) return 1;
+  const int result = RUN_ALL_TESTS();
+  QvShutdownHost();
+  return result;
+}

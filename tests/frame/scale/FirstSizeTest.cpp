@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "../FrameFixture.h"
@@ -64,6 +65,38 @@ TEST_F(FirstSizeTest, DefaultFontFollowsTheDisplayResolution) {
   ASSERT_TRUE(dc.GetTextMetrics(&metrics));
   const int expected = (16 * dpi + 48) / 96;
   EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, expected) << "ratio " << ratio;
+}
+
+// The New button's image on the screen: only colours of its own pixels (or
+// of the button around it), and somewhere in the button exactly the 16x15
+// cell enlarged by the whole factor, pixel for pixel.
+TEST_F(FirstSizeTest, ToolBarImagesAreWholeMultiplesWithoutSmoothing) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->ShowWindow(SW_SHOW);
+  Settle();
+  QToolButton* button = Button(ID_FILE_NEW);
+  ASSERT_NE(button, nullptr);
+  const qreal ratio = button->devicePixelRatioF();
+  if (ratio < 1) GTEST_SKIP() << "below a ratio of 1 the image has to shrink";
+  const int factor = std::max(1, qRound(ratio));
+  const QImage cell = button->icon().pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(cell.size(), QSize(16, 15));
+  const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  std::set<QRgb> allowed;
+  for (int y = 0; y < cell.height(); ++y)
+    for (int x = 0; x < cell.width(); ++x) allowed.insert(cell.pixel(x, y));
+  for (int x = 0; x < shown.width(); ++x) allowed.insert(shown.pixel(x, 0));
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      ASSERT_TRUE(allowed.count(shown.pixel(x, y))) << "blended colour at " << x << "," << y << " ratio " << ratio;
+
+  const QImage enlarged = cell.scaled(cell.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  bool found = false;
+  for (int oy = 0; !found && oy + enlarged.height() <= shown.height(); ++oy)
+    for (int ox = 0; !found && ox + enlarged.width() <= shown.width(); ++ox)
+      found = shown.copy(ox, oy, enlarged.width(), enlarged.height()) == enlarged;
+  EXPECT_TRUE(found) << "the cell at " << factor << "x is not in the button, ratio " << ratio;
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
+#include <QtMath>
+#include <algorithm>
+#include <vector>
 #include <QWindow>
 
 #include "AfxApp.h"
@@ -63,6 +67,55 @@ QPixmap iconPixmap(WORD id, int side, qreal ratio) {
   return pixmap;
 }
 
+// What one line of `text` takes in `font` as Qt lays it out: its advance,
+// and the ascent and descent of every font its characters come from (a
+// fallback font for letters the first one lacks may be taller).
+QSize lineExtent(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) {
+    layout.endLayout();
+    return QSize(0, QFontMetrics(font).height());
+  }
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  return QSize(qCeil(line.naturalTextWidth()), qCeil(line.ascent() + line.descent()));
+}
+
+// Controls laid out from the template's dialog units, then grown where a
+// text needs more room than its control has in the real font. A control
+// that grows downwards pushes the controls below it down as far; the box
+// keeps the template's margins around whatever grew.
+void fitTexts(std::vector<QRect>& rects, const std::vector<QSize>& needs, QSize& client) {
+  const std::vector<QRect> original = rects;
+  int right = 0;
+  int bottom = 0;
+  for (const QRect& r : original) {
+    right = std::max(right, r.x() + r.width());
+    bottom = std::max(bottom, r.y() + r.height());
+  }
+  const int marginRight = std::max(0, client.width() - right);
+  const int marginBottom = std::max(0, client.height() - bottom);
+  std::vector<int> shift(rects.size(), 0);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const int grow = std::max(0, needs[i].height() - original[i].height());
+    if (grow == 0) continue;
+    const int oldBottom = original[i].y() + original[i].height();
+    for (std::size_t j = 0; j < rects.size(); ++j)
+      if (j != i && original[j].y() >= oldBottom) shift[j] = std::max(shift[j], shift[i] + grow);
+  }
+  right = bottom = 0;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    rects[i].setWidth(std::max(original[i].width(), needs[i].width()));
+    rects[i].setHeight(std::max(original[i].height(), needs[i].height()));
+    rects[i].translate(0, shift[i]);
+    right = std::max(right, rects[i].x() + rects[i].width());
+    bottom = std::max(bottom, rects[i].y() + rects[i].height());
+  }
+  client = client.expandedTo(QSize(right + marginRight, bottom + marginBottom));
+}
+
 int g_running = 0;
 
 }  // namespace
@@ -83,13 +136,16 @@ void DialogHost::build(const ResDialog& t) {
   const QFont font = dialogFont(t);
   setFont(font);
   const DialogBaseUnits units = dialogBaseUnits(font);
-  const QRect client = dialogUnitsToPixels(units, 0, 0, t.cx, t.cy);
-  setFixedSize(client.size());
+  QSize client = dialogUnitsToPixels(units, 0, 0, t.cx, t.cy).size();
   const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
   const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
 
+  std::vector<QWidget*> controls;
+  std::vector<QRect> rects;
+  std::vector<QSize> needs;
   for (const ResDialogItem& item : t.items) {
     const QRect r = dialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy);
+    QSize need;
     QWidget* w = nullptr;
     const WORD cls = item.windowClass.hasId ? item.windowClass.id : 0;
     if (cls == kResClassStatic) {
@@ -101,12 +157,16 @@ void DialogHost::build(const ResDialog& t) {
       } else {
         label->setTextFormat(Qt::PlainText);
         label->setText(staticText(item.text.name, (item.style & kSsNoPrefix) != 0));
+        need = lineExtent(label->text(), font);
         label->setAlignment((kind == kSsCenter ? Qt::AlignHCenter : kind == kSsRight ? Qt::AlignRight : Qt::AlignLeft) |
                             Qt::AlignTop);
       }
       w = label;
     } else if (cls == kResClassButton) {
       auto* button = new QPushButton(toQt(item.text.name), this);
+      // The text with the push button's own frame around it.
+      const QSize text = lineExtent(button->text(), font);
+      need = QSize(text.width() + units.cx * 2, text.height() + units.cy / 2);
       const int id = item.id;
       button->setDefault((item.style & kBsTypeMask) == kBsDefPushButton);
       connect(button, &QPushButton::clicked, this, [this, id] { command(id); });
@@ -116,10 +176,15 @@ void DialogHost::build(const ResDialog& t) {
       w = new QWidget(this);
     }
     w->setProperty("qvControlId", item.id);
-    w->setGeometry(r);
     w->setEnabled((item.style & kWsDisabled) == 0);
     w->setVisible((item.style & kWsVisible) != 0);
+    controls.push_back(w);
+    rects.push_back(r);
+    needs.push_back(need);
   }
+  fitTexts(rects, needs, client);
+  for (std::size_t i = 0; i < controls.size(); ++i) controls[i]->setGeometry(rects[i]);
+  setFixedSize(client);
 }
 
 QWidget* DialogHost::control(int id) const {

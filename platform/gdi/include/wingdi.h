@@ -8,6 +8,8 @@
 // from the user-interface thread only.
 #pragma once
 
+#include <string>
+
 #include "windef.h"
 
 // ---- object types (GetObjectType) -----------------------------------------
@@ -283,6 +285,11 @@ int GdiBitmapBitsPerPixel(HBITMAP bitmap);  // 1 or 32, 0 for an invalid handle
 // resolution). Values are held to 96..480, the range of 100 % to 500 %.
 void GdiSetDisplayDpi(int dpi);
 int GdiGetDisplayDpi();
+// The family fontconfig chooses for the default face (sans-serif for
+// Korean text), UTF-8; empty when there is none. The windowing host gives
+// its widgets the same family, so that Latin letters and Hangul come from
+// one font everywhere.
+std::string GdiDefaultFamilyName();
 // For tests of failure handling: the next CreateCompatibleDC fails.
 void GdiFailNextContextCreation();
 // Bytes of freed pixel buffers kept for reuse.

@@ -1,8 +1,9 @@
-// The display's resolution: what contexts report as their pixels per inch
-// and what the stock fonts are sized for.
+// The display's resolution (what contexts report as their pixels per inch
+// and what the stock fonts are sized for) and the display's default family.
 #include <algorithm>
 
 #include "HandleTable.h"
+#include "text/FontEngine.h"
 #include "wingdi.h"
 
 namespace {
@@ -17,3 +18,8 @@ void GdiSetDisplayDpi(int dpi) {
 }
 
 int GdiGetDisplayDpi() { return g_dpi; }
+
+std::string GdiDefaultFamilyName() {
+  const auto face = gdi::text::resolveFace(gdi::text::defaultGuiFont());
+  return face ? face->familyName() : std::string();
+}

@@ -1,6 +1,7 @@
 // The host process: the Qt application, the display check, the loop.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFont>
 #include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -123,6 +124,16 @@ BOOL QvInitializeHost(int& argc, char** argv) {
   // ratio at which it scales widgets on the primary screen.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     GdiSetDisplayDpi(qRound(screen->logicalDotsPerInchY() * screen->devicePixelRatio()));
+  }
+
+  // The chrome in the family chosen for Korean, whatever the locale: without
+  // it a non-Korean locale takes Latin letters from one font and Hangul
+  // from another.
+  const std::string family = GdiDefaultFamilyName();
+  if (!family.empty()) {
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QString::fromStdString(family)});
+    QApplication::setFont(font);
   }
 
   // Qt's own dialog buttons in Korean.

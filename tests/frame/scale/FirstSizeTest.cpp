@@ -32,6 +32,8 @@ TEST_F(FirstSizeTest, ViewHoldsTheSceneInDevicePixelsInsideTheAvailableArea) {
   Settle();
   const qreal ratio = Host()->devicePixelRatioF();
   if (expectedRatio() > 0) EXPECT_DOUBLE_EQ(ratio, expectedRatio());
+  // Placed by the window manager: Qt gives no position hint for it.
+  EXPECT_FALSE(Host()->testAttribute(Qt::WA_Moved));
   const QRect avail = Host()->screen()->availableGeometry();
   EXPECT_LE(Host()->frameGeometry().width(), avail.width());
   EXPECT_LE(Host()->frameGeometry().height(), avail.height());

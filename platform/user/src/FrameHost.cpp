@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 
@@ -34,19 +35,26 @@ class FrameHost : public QMainWindow {
     if (m_checkedFit) return;
     m_checkedFit = true;
     // The window manager's decorations are known only once the window is
-    // shown: keep the whole frame inside the screen's available area.
-    QTimer::singleShot(0, this, [this] {
-      QScreen* s = screen();
-      if (!s || isMaximized() || isFullScreen()) return;
-      const QRect avail = s->availableGeometry();
-      const QRect outerRect = frameGeometry();
-      const int w = width() - std::max(0, outerRect.width() - avail.width());
-      const int h = height() - std::max(0, outerRect.height() - avail.height());
-      if (w != width() || h != height()) resize(w, h);
-    });
+    // shown: keep the whole frame inside the screen's available area, then
+    // and whenever the window moves to another screen (whose scale and size
+    // may differ).
+    QTimer::singleShot(0, this, [this] { keepInsideScreen(); });
+    if (QWindow* window = windowHandle())
+      connect(window, &QWindow::screenChanged, this,
+              [this] { QTimer::singleShot(0, this, [this] { keepInsideScreen(); }); });
   }
 
  private:
+  void keepInsideScreen() {
+    QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen()) return;
+    const QRect avail = s->availableGeometry();
+    const QRect outerRect = frameGeometry();
+    const int w = width() - std::max(0, outerRect.width() - avail.width());
+    const int h = height() - std::max(0, outerRect.height() - avail.height());
+    if (w != width() || h != height()) resize(std::max(1, w), std::max(1, h));
+  }
+
   HWND m_handle;
   bool m_checkedFit = false;
 };

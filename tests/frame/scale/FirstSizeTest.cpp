@@ -4,7 +4,9 @@
 // room for it, the frame never leaves the screen's available area, and the
 // default font of a drawing context follows the display's resolution while
 // the scene's geometry does not.
+#include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QtMath>
 #include <cstdlib>
 #include <set>
@@ -55,7 +57,8 @@ TEST_F(FirstSizeTest, ViewHoldsTheSceneInDevicePixelsInsideTheAvailableArea) {
 
 TEST_F(FirstSizeTest, DefaultFontFollowsTheDisplayResolution) {
   ASSERT_TRUE(CreateFrame());
-  const qreal ratio = Host()->devicePixelRatioF();
+  // One resolution for the process: the primary screen's.
+  const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
   const int dpi = std::clamp(qRound(96 * ratio), 96, 480);
   CWnd* view = m_pFrame->GetDlgItem(AFX_IDW_PANE_FIRST);
   CClientDC dc(view);
@@ -65,6 +68,38 @@ TEST_F(FirstSizeTest, DefaultFontFollowsTheDisplayResolution) {
   ASSERT_TRUE(dc.GetTextMetrics(&metrics));
   const int expected = (16 * dpi + 48) / 96;
   EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, expected) << "ratio " << ratio;
+}
+
+// Moved to a second screen of another scale and size (where the screen
+// file has one), the frame stays usable: inside that screen's available
+// area, its view's surface in the new device pixels, painting.
+TEST_F(FirstSizeTest, MovingToAScreenOfAnotherScaleKeepsTheWindowInsideIt) {
+  if (QGuiApplication::screens().size() < 2) GTEST_SKIP() << "one screen";
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->ShowWindow(SW_SHOW);
+  Settle();
+  QScreen* other = nullptr;
+  for (QScreen* s : QGuiApplication::screens())
+    if (s != Host()->screen()) other = s;
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other->devicePixelRatio(), Host()->devicePixelRatioF());
+  Host()->windowHandle()->setScreen(other);
+  Host()->move(other->availableGeometry().topLeft());
+  Settle();
+  Settle();
+  EXPECT_EQ(Host()->screen(), other);
+  EXPECT_DOUBLE_EQ(Host()->devicePixelRatioF(), other->devicePixelRatio());
+  const QRect avail = other->availableGeometry();
+  EXPECT_LE(Host()->frameGeometry().width(), avail.width());
+  EXPECT_LE(Host()->frameGeometry().height(), avail.height());
+  CRect client;
+  CWnd* view = m_pFrame->GetDlgItem(AFX_IDW_PANE_FIRST);
+  view->GetClientRect(client);
+  EXPECT_EQ(client.Width(), qCeil(ViewWidget()->width() * other->devicePixelRatio()));
+  view->Invalidate(FALSE);
+  view->UpdateWindow();
+  const QImage shown = ViewWidget()->grab().toImage();
+  EXPECT_EQ(shown.width(), client.Width());
 }
 
 // The New button's image on the screen: only colours of its own pixels (or

@@ -51,15 +51,28 @@ QString staticText(const std::u16string& text, bool noPrefix) {
   return out;
 }
 
-// The icon image of group `id` that best fits `side` device pixels, scaled
-// down when it is larger, as a pixmap of the given device-pixel ratio.
+// The picture of an icon control: the system's icon size (32 pixels at a
+// ratio of 1) in device pixels, within the control. Of the group's images
+// the smallest that is at least that large, scaled down to it, or else the
+// largest; as a pixmap of the given device-pixel ratio.
 QPixmap iconPixmap(WORD id, int side, qreal ratio) {
-  const int devicePixels = qMax(1, qRound(side * ratio));
-  auto image = ResLoadIconImage(nullptr, MAKEINTRESOURCE(id), devicePixels, 32);
-  if (!image) return {};
-  QImage picture(image->width, image->height, QImage::Format_ARGB32);
-  for (int y = 0; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x) picture.setPixel(x, y, image->At(x, y));
+  const int devicePixels = qMax(1, qRound(qMin(side, 32) * ratio));
+  auto images = ResLoadIconGroupImages(nullptr, MAKEINTRESOURCE(id));
+  if (!images || images->empty()) return {};
+  const ResPixels* chosen = nullptr;
+  for (const ResPixels& image : *images) {
+    const bool large = image.width >= devicePixels;
+    if (!chosen) {
+      chosen = &image;
+      continue;
+    }
+    const bool chosenLarge = chosen->width >= devicePixels;
+    if (large && (!chosenLarge || image.width < chosen->width)) chosen = &image;
+    if (!large && !chosenLarge && image.width > chosen->width) chosen = &image;
+  }
+  QImage picture(reinterpret_cast<const uchar*>(chosen->pixels.data()), chosen->width, chosen->height,
+                 chosen->width * 4, QImage::Format_ARGB32);
+  picture = picture.copy();
   if (picture.width() > devicePixels || picture.height() > devicePixels)
     picture = picture.scaled(devicePixels, devicePixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   QPixmap pixmap = QPixmap::fromImage(picture);

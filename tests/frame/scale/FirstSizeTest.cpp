@@ -5,13 +5,16 @@
 // default font of a drawing context follows the display's resolution while
 // the scene's geometry does not.
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QtMath>
 #include <cstdlib>
 #include <set>
 
 #include "../FrameFixture.h"
+#include "DialogHost.h"
 
 namespace {
 
@@ -100,6 +103,40 @@ TEST_F(FirstSizeTest, MovingToAScreenOfAnotherScaleKeepsTheWindowInsideIt) {
   view->UpdateWindow();
   const QImage shown = ViewWidget()->grab().toImage();
   EXPECT_EQ(shown.width(), client.Width());
+}
+
+// The About box's picture: the system icon size (32 at a ratio of 1) in
+// device pixels, from the image of icon group 128 that best fits it, at the
+// screen's ratio; never a smaller image enlarged or left small.
+TEST_F(FirstSizeTest, AboutPictureIsTheBestFittingIconImage) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->ShowWindow(SW_SHOW);
+  Settle();
+  CDialog dlg(100, m_pFrame);
+  QTimer::singleShot(0, [&] {
+    afx_detail::DialogHost* host = dlg.GetHostDialog();
+    ASSERT_NE(host, nullptr);
+    QTimer::singleShot(3000, host, [host] { host->done(IDCANCEL); });
+    const qreal ratio = host->devicePixelRatioF();
+    QLabel* picture = nullptr;
+    for (QLabel* label : host->findChildren<QLabel*>())
+      if (!label->pixmap().isNull()) picture = label;
+    ASSERT_NE(picture, nullptr);
+    const QPixmap pixmap = picture->pixmap();
+    const int wanted = qRound(std::min({picture->width(), picture->height(), 32}) * ratio);
+    EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), ratio);
+    EXPECT_EQ(pixmap.width(), wanted) << "ratio " << ratio;
+    // Drawn from an image at least that large: its colours are not the
+    // blocks of an enlarged one (a 2x2 block of one colour everywhere).
+    const QImage image = pixmap.toImage();
+    bool detail = false;
+    for (int y = 0; y + 1 < image.height() && !detail; y += 2)
+      for (int x = 0; x + 1 < image.width() && !detail; x += 2)
+        detail = image.pixel(x, y) != image.pixel(x + 1, y) || image.pixel(x, y) != image.pixel(x, y + 1);
+    EXPECT_TRUE(detail);
+    host->done(IDOK);
+  });
+  dlg.DoModal();
 }
 
 // The New button's image on the screen: only colours of its own pixels (or

@@ -2,9 +2,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFont>
-#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>

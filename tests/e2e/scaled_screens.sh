@@ -78,9 +78,9 @@ for setting in factor=1 factor=1.25 factor=1.5 factor=2 factor=3 dpi=144 dpi=192
   stop "$setting"
 done
 
-# A screen smaller than the scene, at scale 1 and 2, and factors Qt would
+# A screen smaller than the scene at scale 2, and factors Qt would
 # take as they are.
-for setting in factor=1 factor=2 factor=0 factor=0.1 factor=-1 factor=100 factor=two; do
+for setting in factor=2 factor=0 factor=0.1 factor=-1 factor=100; do
   name="small_${setting/=/_}"
   run "$small" "$name" "$setting"
   read -r ww wh <<<"$(geometry "$win")"

@@ -151,23 +151,34 @@ TEST_F(FirstSizeTest, ToolBarImagesAreWholeMultiplesWithoutSmoothing) {
   const qreal ratio = button->devicePixelRatioF();
   if (ratio < 1) GTEST_SKIP() << "below a ratio of 1 the image has to shrink";
   const int factor = std::max(1, qRound(ratio));
-  const QImage cell = button->icon().pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_RGB32);
+  // The image leaves the button face clear: its opaque pixels are the
+  // picture, and the clear ones show whatever the button is drawn on.
+  const QImage cell = button->icon().pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(cell.size(), QSize(16, 15));
   const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  auto opaque = [&](int x, int y) { return qAlpha(cell.pixel(x, y)) == 255; };
 
   std::set<QRgb> allowed;
   for (int y = 0; y < cell.height(); ++y)
-    for (int x = 0; x < cell.width(); ++x) allowed.insert(cell.pixel(x, y));
+    for (int x = 0; x < cell.width(); ++x)
+      if (opaque(x, y)) allowed.insert(cell.pixel(x, y));
   for (int x = 0; x < shown.width(); ++x) allowed.insert(shown.pixel(x, 0));
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x)
       ASSERT_TRUE(allowed.count(shown.pixel(x, y))) << "blended colour at " << x << "," << y << " ratio " << ratio;
 
-  const QImage enlarged = cell.scaled(cell.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  // Somewhere in the button every opaque pixel of the cell stands as a
+  // factor-by-factor block of its own colour.
+  auto cellAt = [&](int ox, int oy) {
+    for (int y = 0; y < cell.height() * factor; ++y)
+      for (int x = 0; x < cell.width() * factor; ++x)
+        if (opaque(x / factor, y / factor) && shown.pixel(ox + x, oy + y) != cell.pixel(x / factor, y / factor))
+          return false;
+    return true;
+  };
   bool found = false;
-  for (int oy = 0; !found && oy + enlarged.height() <= shown.height(); ++oy)
-    for (int ox = 0; !found && ox + enlarged.width() <= shown.width(); ++ox)
-      found = shown.copy(ox, oy, enlarged.width(), enlarged.height()) == enlarged;
+  for (int oy = 0; !found && oy + cell.height() * factor <= shown.height(); ++oy)
+    for (int ox = 0; !found && ox + cell.width() * factor <= shown.width(); ++ox) found = cellAt(ox, oy);
   EXPECT_TRUE(found) << "the cell at " << factor << "x is not in the button, ratio " << ratio;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 
 #include "AfxFileTesting.h"
 #include "DocFixture.h"
@@ -122,6 +123,92 @@ TEST_F(DocTest, SavingLeavesTheOpenedFileUntouched) {
   // Nothing was replaced, so nothing was asked.
   EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
   EXPECT_FALSE(doc->IsModified());
+}
+
+// Save on the unchanged document, after another program has been at its
+// file: nothing is emptied without the user's word, "no" writes nothing.
+TEST_F(DocTest, SaveNeverEmptiesAFileChangedSinceItWasOpened) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string path = dir.file("rep.txt");
+  const std::string other = dir.file("other.txt");
+  const struct {
+    const char* what;
+    std::function<void()> change;  // what the other program does
+    bool asks;
+    std::string kept;  // the bytes at the path after "no"
+  } cases[] = {
+      {"unchanged", [] {}, false, "mine"},
+      {"replaced by rename",
+       [&] {
+         writeBytes(dir.file("new"), "theirs");
+         ASSERT_EQ(::rename(dir.file("new").c_str(), path.c_str()), 0);
+       },
+       true, "theirs"},
+      {"rewritten in place", [&] { writeBytes(path, "theirs, longer"); }, true, "theirs, longer"},
+      {"rewritten in place, same size, time set back",
+       [&] {
+         const struct stat st = statOf(path);
+         writeBytes(path, "MINE");
+         const struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       true, "MINE"},
+      {"truncated", [&] { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }, true, ""},
+      {"deleted", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }, false, ""},
+      {"made a link to another file",
+       [&] {
+         ASSERT_EQ(::unlink(path.c_str()), 0);
+         ASSERT_EQ(::symlink("other.txt", path.c_str()), 0);
+       },
+       true, "other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    writeBytes(path, "mine");
+    writeBytes(other, "other");
+    ASSERT_EQ(app->OpenDocumentFile(pathOf(path)), doc);
+    c.change();
+    const bool existed = std::filesystem::exists(path);
+    struct stat before {};
+    if (existed) before = statOf(path);
+
+    prompts.boxes.clear();
+    prompts.boxAnswers = {IDNO};
+    command(ID_FILE_SAVE);
+    if (!c.asks) {
+      EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+      prompts.boxAnswers.clear();
+      // Unchanged: not written at all; gone: created empty, as a new save.
+      EXPECT_EQ(readBytes(path), c.kept);
+      if (existed) EXPECT_EQ(statOf(path).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+      continue;
+    }
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    if (prompts.boxes.empty()) continue;
+    EXPECT_EQ(lastBoxText(prompts), path +
+                                        " 파일은 이 문서를 열거나 저장한 뒤에 다른 프로그램이 바꾸었습니다.\n"
+                                        "그 파일을 빈 문서로 바꾸시겠습니까?");
+    EXPECT_EQ(prompts.boxes[0].type & 0x0F, MB_YESNO);
+    EXPECT_TRUE(prompts.boxes[0].type & MB_DEFBUTTON2) << "no is the default";
+    EXPECT_EQ(readBytes(path), c.kept);
+    const struct stat afterNo = statOf(path);
+    EXPECT_EQ(afterNo.st_ino, before.st_ino);
+    EXPECT_EQ(afterNo.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(readBytes(other), "other");
+
+    // Yes: replaced by the empty document, which then holds that file.
+    prompts.boxes.clear();
+    prompts.boxAnswers = {IDYES};
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(readBytes(path), "");
+    prompts.boxes.clear();
+    command(ID_FILE_SAVE);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+    EXPECT_EQ(utf8(doc->GetPathName()), path);
+  }
 }
 
 TEST_F(DocTest, SaveAsOntoAnotherFileAsksAndKeepsItsPermissions) {

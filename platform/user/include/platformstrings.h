@@ -54,6 +54,8 @@
 #define QV_IDP_FILE_NAME_TOO_LONG 61841
 // The recent-file list's place-holder text, when the menu does not give it.
 #define QV_IDS_RECENT_FILE 61842
+// Save found the document's file replaced or changed by someone else.
+#define QV_IDP_ASK_TO_REPLACE_CHANGED 61843  // %1: the file's name
 
 // ---- archive errors (%1: the file's name) -------------------------------------------
 #define AFX_IDP_ARCH_NONE 61856

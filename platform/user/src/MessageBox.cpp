@@ -1,5 +1,6 @@
 // Message boxes on Qt's, with Korean button texts from Qt's translations.
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "WindowRecord.h"
 #include "WindowWidget.h"
@@ -42,6 +43,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  if (type & MB_DEFBUTTON2) {
+    const QList<QAbstractButton*> buttons = box.buttons();
+    if (buttons.size() >= 2) box.setDefaultButton(qobject_cast<QPushButton*>(buttons[1]));
   }
   switch (box.exec()) {
     case QMessageBox::Ok: return IDOK;

@@ -1,6 +1,8 @@
 // The application object: one per process, found by the entry point.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "AfxCmdLine.h"
@@ -51,6 +53,11 @@ class CWinApp : public CCmdTarget {
   // A stored decimal number, or nDefault when there is none or it is no number.
   virtual UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
   virtual BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+  // Changes a section in one step: `change` gets its entries as the file
+  // holds them now (another copy of the program may have written since) and
+  // edits them; the file is written once, and only when they changed.
+  // FALSE when the change could not be written to the file.
+  BOOL UpdateProfileSection(LPCTSTR lpszSection, const std::function<void(std::map<CString, CString>&)>& change);
   // Loads the recent-file list of at most nMaxMRU entries; ExitInstance
   // writes it back through SaveStdProfileSettings.
   void LoadStdProfileSettings(UINT nMaxMRU = 4);

@@ -140,7 +140,7 @@ ProfileStore::FileState ProfileStore::read(Values& out, QString& why, qint64& st
   // QSettings would read UTF-16 or another encoding as nothing, or as
   // something else, and write that back.
   QStringDecoder utf8(QStringDecoder::Utf8);
-  (void)utf8.decode(bytes);
+  const QString text = utf8.decode(bytes);
   if (bytes.contains('\0') || utf8.hasError()) return unusable(QStringLiteral("it is not UTF-8 text"));
   stamp = millisecondsOf(st.st_mtim);
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
 
 #include "AfxFileTesting.h"
 #include "DocFixture.h"
@@ -182,7 +183,9 @@ TEST_F(DocTest, SaveNeverEmptiesAFileChangedSinceItWasOpened) {
       prompts.boxAnswers.clear();
       // Unchanged: not written at all; gone: created empty, as a new save.
       EXPECT_EQ(readBytes(path), c.kept);
-      if (existed) EXPECT_EQ(statOf(path).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+      if (existed) {
+        EXPECT_EQ(statOf(path).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+      }
       continue;
     }
     EXPECT_EQ(prompts.boxes.size(), 1u);
@@ -264,7 +267,7 @@ TEST_F(DocTest, UnusualNamesOpenAndKeepTheirBytes) {
   } cases[] = {
       {"with  spaces .txt", "with  spaces .txt"},
       {"한글 이름.문서", "한글 이름.문서"},
-      {std::string("bad\xff\xfe-utf8"), "bad\uFFFD\uFFFD-utf8"},
+      {std::string("bad\xff\xfe-utf8"), "bad\\xff\\xfe-utf8"},
       {"amp&ersand", "amp&ersand"},
   };
   for (const auto& c : cases) {
@@ -279,6 +282,88 @@ TEST_F(DocTest, UnusualNamesOpenAndKeepTheirBytes) {
     EXPECT_EQ(readBytes(path), "x");
   }
   EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+}
+
+// Names whose bytes are not UTF-8, as older archives leave them on Korean
+// systems (EUC-KR, CP949) or as any program may: saved under exactly those
+// bytes, through links, kept in the recent-file list across runs and
+// opened from it again; shown with the bytes escaped.
+TEST_F(DocTest, NamesThatAreNotUtf8SaveListAndOpenByTheirBytes) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    std::string name;
+    std::string title;
+  } cases[] = {
+      // "한글" in EUC-KR; its middle two bytes happen to be UTF-8 for "ѱ".
+      {"\xc7\xd1\xb1\xdb.txt", "\\xc7ѱ\\xdb.txt"},
+      {"mixed-한글-\xb0\xa1", "mixed-한글-\\xb0\\xa1"},
+      {"\x80", "\\x80"},
+      {"\xc0\xaf-overlong", "\\xc0\\xaf-overlong"},
+      {"cut-\xea\xb7", "cut-\\xea\\xb7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string path = dir.file(c.name);
+    command(ID_FILE_NEW);
+    prompts.dialogAnswers = {path};
+    command(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+    EXPECT_EQ(statOf(path).st_size, 0);
+    EXPECT_EQ(afx_detail::nativePath(doc->GetPathName()), path);
+    EXPECT_EQ(utf8(doc->GetTitle()), c.title);
+    EXPECT_EQ(utf8(caption()), c.title + " - Quorvane");
+
+    // Changed by another program, then replaced at the user's word: the
+    // same name, the file's mode kept.
+    writeBytes(path, "theirs");
+    ::chmod(path.c_str(), 0640);
+    prompts.boxAnswers = {IDYES};
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    prompts.boxes.clear();
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_EQ(statOf(path).st_mode & 0777, 0640u);
+
+    // Stored in settings and read back by the next run's list, it opens.
+    CRecentFileList next(ID_FILE_MRU_FILE1, u"Recent File List", u"File%d", 4);
+    next.ReadList();
+    EXPECT_EQ(afx_detail::nativePath(next[0]), path);
+    CString shown;
+    next.GetDisplayName(shown, 0);
+    EXPECT_NE(utf8(shown).find(c.title), std::string::npos) << utf8(shown);
+    command(ID_FILE_NEW);
+    command(ID_FILE_MRU_FILE1);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+    EXPECT_EQ(afx_detail::nativePath(doc->GetPathName()), path);
+  }
+
+  // Through a link with such a name, to a file with another.
+  const std::string target = dir.file("\xb8\xf1\xc7\xa5");
+  const std::string link = dir.file("link-\xff");
+  writeBytes(target, "old");
+  ::chmod(target.c_str(), 0604);
+  ASSERT_EQ(::symlink("\xb8\xf1\xc7\xa5", link.c_str()), 0);
+  prompts.dialogAnswers = {link};
+  prompts.boxAnswers = {IDYES};
+  command(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(S_ISLNK(statOf(link).st_mode));
+  EXPECT_EQ(readBytes(target), "");
+  EXPECT_EQ(statOf(target).st_mode & 0777, 0604u);
+
+  // A write that fails leaves neither the file nor a temporary one.
+  prompts.boxes.clear();
+  AfxSetFileCommitFaultForTesting(ENOSPC);
+  prompts.dialogAnswers = {dir.file("full-\xff")};
+  command(ID_FILE_SAVE_AS);
+  AfxSetFileCommitFaultForTesting(0);
+  EXPECT_EQ(prompts.boxes.size(), 1u);
+
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  std::set<std::string> expected{"\xb8\xf1\xc7\xa5", "link-\xff"};
+  for (const auto& c : cases) expected.insert(c.name);
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(DocTest, HugeSparseFileOpensAtOnce) {
@@ -401,9 +486,6 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
       {"folder is a file", plain + "/x", "의 경로가 올바르지 않습니다.", 0},
       {"missing folder", dir.file("nowhere/x"), "의 경로가 올바르지 않습니다.", 0},
       {"disk full", full, "", ENOSPC},
-      // Qt's save file takes names as text and cannot write this one; it
-      // is refused rather than written under another name.
-      {"invalid UTF-8", dir.file("bad\xff"), "의 경로가 올바르지 않습니다.", 0},
   };
   Unprivileged guard(dir);
   for (const auto& c : cases) {
@@ -435,7 +517,6 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   EXPECT_FALSE(std::filesystem::exists(roFolder + "/new"));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("bad\xff")));
 }
 
 TEST_F(DocTest, CancelledDialogsChangeNothing) {

@@ -81,7 +81,7 @@ TEST(RecentFileList, DisplayNamesFitAndShowThemselves) {
       {"/one/two/three/four/five/six/seven/eight/file.bin", "/one/…/seven/eight/file.bin"},
       {"/a/" + std::string(60, 'n'), std::string(14, 'n') + "…" + std::string(15, 'n')},
       {"/verylongfoldername-verylongfoldername/x/name", "/…/x/name"},
-      {std::string("/srv/bad\xff"), "/srv/bad\uFFFD"},
+      {std::string("/srv/bad\xff"), "/srv/bad\\xff"},
   };
   CRecentFileList list(ID_FILE_MRU_FILE1, u"s", u"File%d", 16, 30);
   for (const auto& c : cases) {

@@ -87,6 +87,9 @@ TEST(ProfileStore, ValuesSurviveFromOneRunToTheNext) {
       {u"Settings", u"Quoted", u"\"quoted\" \\ back\\slash @at"},
       {u"Settings", u"Lines", u"one\ntwo"},
       {u"설정", u"항목", u"값"},
+      // A file name with bytes that are not UTF-8, as the class library
+      // holds it: lone surrogates U+DC80..U+DCFF, one per byte.
+      {u"Recent File List", u"File4", u"/tmp/\xDCC7\x0471\xDCDB-\xDCFF.txt"},
   };
   {
     ProfileApp run1;
@@ -94,8 +97,17 @@ TEST(ProfileStore, ValuesSurviveFromOneRunToTheNext) {
   }
   ProfileApp run2;
   for (const Case& c : cases)
-    EXPECT_EQ(run2.GetProfileString(c.section, c.entry).ToUtf8(), CString(c.value).ToUtf8()) << CString(c.entry).ToUtf8();
-  EXPECT_EQ(run2.GetProfileString(u"Recent File List", u"File4", u"none").ToUtf8(), "none");
+    EXPECT_TRUE(run2.GetProfileString(c.section, c.entry) == CString(c.value))
+        << CString(c.entry).ToUtf8() << ": " << run2.GetProfileString(c.section, c.entry).ToUtf8();
+  EXPECT_EQ(run2.GetProfileString(u"Recent File List", u"File5", u"none").ToUtf8(), "none");
+  // This process's QSettings keeps what it wrote; a copy of the file is read
+  // as another process would read it.
+  const QString copy = home.path() + QStringLiteral("/copy.ini");
+  ASSERT_TRUE(QFile::copy(settingsFile(home), copy));
+  const afx_detail::ProfileStore fresh(copy);
+  for (const Case& c : cases)
+    EXPECT_EQ(fresh.value(QString::fromUtf16(c.section), QString::fromUtf16(c.entry)), QString::fromUtf16(c.value))
+        << CString(c.entry).ToUtf8();
 
   // The file is where the desktop's conventions put it, one INI group per section.
   ASSERT_TRUE(QFile::exists(settingsFile(home)));

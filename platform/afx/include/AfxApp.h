@@ -40,9 +40,12 @@ class CWinApp : public CCmdTarget {
   // ---- per-user settings (AppProfile.cpp) ----
   // Settings live in <XDG config>/<registry key>/<application name>.ini,
   // one INI group per section; without a registry key, in
-  // <XDG config>/<application name>.ini. A missing, damaged or unreadable
-  // file reads as empty and never stops the program; a failed write keeps
-  // the value for this run and is reported once on stderr.
+  // <XDG config>/<application name>.ini. A missing file reads as empty; a
+  // damaged or unreadable one reads as empty too and is left as it is (the
+  // run keeps its values in memory). Nothing here stops the program; a
+  // failed write keeps the value for this run and is reported once on
+  // stderr. Each write applies its change to the file as it is then, so
+  // other copies' changes survive.
   void SetRegistryKey(LPCTSTR lpszRegistryKey);
   // The stored value of `entry` in `section`, or `lpszDefault` (null: empty)
   // when there is none.

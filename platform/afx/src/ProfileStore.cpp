@@ -123,11 +123,13 @@ ProfileStore::FileState ProfileStore::read(Values& out, QString& why, qint64& st
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return unusable(errnoText(errno));
   QByteArray bytes;
+  int readError = 0;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     char buffer[16384];
     for (;;) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readError = errno;
       if (n <= 0 || bytes.size() > kMaxFileBytes) break;
       bytes.append(buffer, n);
     }
@@ -136,11 +138,12 @@ ProfileStore::FileState ProfileStore::read(Values& out, QString& why, qint64& st
   }
   ::close(fd);
   if (!S_ISREG(st.st_mode)) return unusable(QStringLiteral("it is not a regular file"));
+  if (readError) return unusable(errnoText(readError));
   if (bytes.size() > kMaxFileBytes) return unusable(QStringLiteral("it is larger than %1 bytes").arg(kMaxFileBytes));
   // QSettings would read UTF-16 or another encoding as nothing, or as
   // something else, and write that back.
   QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text = utf8.decode(bytes);
+  const QString decoded = utf8(bytes);  // decoding is what sets hasError()
   if (bytes.contains('\0') || utf8.hasError()) return unusable(QStringLiteral("it is not UTF-8 text"));
   stamp = millisecondsOf(st.st_mtim);
 

@@ -25,7 +25,8 @@ whole() {
   [ "$(tail -c1 "$ini" | od -An -c | tr -d ' ')" = '\n' ] || return 1
   awk 'NR==1 && !/^\[.*\]$/ {bad=1} NR>1 && !/^$/ && !/^\[.*\]$/ && !/^[^=]+=/ {bad=1} END {exit bad}' "$ini"
 }
-others() { find "$folder" -mindepth 1 ! -name Quorvane.ini -printf '%f\n' 2>/dev/null | sort; }
+# What lies beside the settings file (nothing, before the folder exists).
+others() { { find "$folder" -mindepth 1 ! -name Quorvane.ini -printf '%f\n' 2>/dev/null || true; } | sort; }
 window_of() { timeout 30 xdotool search --sync --onlyvisible --name "^$1 - Quorvane\$" >/dev/null 2>&1; }
 
 case $mode in

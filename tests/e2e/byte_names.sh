@@ -9,6 +9,10 @@ source "$(dirname "$0")/session.sh"
 
 start_xvfb 1280x800
 export DISPLAY=$xvfb_display
+# Xvfb resets when its last client leaves and refuses connections meanwhile:
+# one client stays connected between the two runs.
+xprop -root -spy >/dev/null 2>&1 &
+pids+=($!)
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/files"

@@ -3,8 +3,10 @@
 #   storm: 100 starts, each opening another file and killed (SIGKILL) at a
 #          random moment. After every kill the settings file is whole; after
 #          the next clean start no temporary or lock file is left.
-#   copies: 50 rounds of two copies started together, each opening a file
-#          of its own, and closed together; both files stay in the list.
+#   copies FIRST LAST: rounds FIRST to LAST of two copies started together,
+#          each opening a file of its own, and closed together; both files
+#          stay in the list. (CTest runs the 50 rounds as two halves side by
+#          side, to stay well inside its time limit with the sanitizers.)
 set -euo pipefail
 program=$1
 mode=$2
@@ -12,6 +14,11 @@ source "$(dirname "$0")/session.sh"
 
 start_xvfb 1024x768
 export DISPLAY=$xvfb_display
+# Xvfb resets itself whenever its last client leaves, and refuses the
+# connections that come during the reset: between rounds every copy has
+# gone, so one client stays connected throughout.
+xprop -root -spy >/dev/null 2>&1 &
+pids+=($!)
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
 export HOME="$work/home"
 folder="$HOME/.config/로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"
@@ -27,7 +34,15 @@ whole() {
 }
 # What lies beside the settings file (nothing, before the folder exists).
 others() { { find "$folder" -mindepth 1 ! -name Quorvane.ini -printf '%f\n' 2>/dev/null || true; } | sort; }
-window_of() { timeout 30 xdotool search --sync --onlyvisible --name "^$1 - Quorvane\$" >/dev/null 2>&1; }
+# Waits (polling briskly: xdotool's own --sync waits half a second a try)
+# until the window of the file is shown.
+window_of() {
+  for _ in $(seq 600); do
+    xdotool search --onlyvisible --name "^$1 - Quorvane\$" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}
 
 case $mode in
 storm)
@@ -55,7 +70,7 @@ storm)
   echo "files beside the settings file right after the kills, summed over 100 kills: $strays"
   ;;
 copies)
-  for i in $(seq 50); do
+  for i in $(seq "${3:-1}" "${4:-50}"); do
     : >"$work/files/a$i"
     : >"$work/files/b$i"
     "$program" "$work/files/a$i" >"$work/program-a.log" 2>&1 &

@@ -383,6 +383,12 @@ TEST(ProfileStore, FilesOfAKilledCopyAreRemovedAtTheNextStart) {
   writeBytes(path + QStringLiteral(".x1Y2z3.Q9w8E7"), "");
   writeBytes(path + QStringLiteral(".bak"), "the user's own");
   writeBytes(folder + QStringLiteral("/notes.txt"), "the user's own");
+  // A backup of the user's of the same form, made an hour before the copy
+  // died: not that copy's, so it stays.
+  const QString backup = path + QStringLiteral(".backup");
+  writeBytes(backup, "[Recent%20File%20List]\nFile1=/the-users-backup\n");
+  const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(backup).constData(), hourAgo, 0), 0);
   ASSERT_TRUE(QFile::link(path, path + QStringLiteral(".Zz9Zz9")));  // a link is nobody's temporary file
   // Locks whose holder died: a process that took them and ended at once.
   const QString locks[] = {path + QStringLiteral(".lock"), path + QStringLiteral(".write-lock"),
@@ -403,7 +409,21 @@ TEST(ProfileStore, FilesOfAKilledCopyAreRemovedAtTheNextStart) {
   EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
   QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   left.sort();
-  EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "Quorvane.ini Quorvane.ini.Zz9Zz9 Quorvane.ini.bak notes.txt");
+  EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(),
+            "Quorvane.ini Quorvane.ini.Zz9Zz9 Quorvane.ini.backup Quorvane.ini.bak notes.txt");
+}
+
+// Without a lock left behind no copy died writing: a file of the form of a
+// temporary one is the user's, however new.
+TEST(ProfileStore, NothingIsRemovedWhereNoCopyDiedWriting) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  writeBytes(path, "[Recent%20File%20List]\nFile1=/kept\n");
+  writeBytes(path + QStringLiteral(".backup"), "[Recent%20File%20List]\nFile1=/the-users-backup\n");
+  ProfileApp run;
+  EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
+  EXPECT_TRUE(QFile::exists(path + QStringLiteral(".backup")));
 }
 
 // QSettings takes a file of the size and modification time it read last as

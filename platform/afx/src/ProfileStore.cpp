@@ -274,9 +274,24 @@ void ProfileStore::removeStaleFiles() {
   const QFileInfo info(m_path);
   const QDir dir = info.absoluteDir();
   if (!dir.exists()) return;
+  // Every write of ours happens under our lock, so a temporary file of ours
+  // can only be left by a copy that died holding it, and that copy's lock
+  // is left too. Its time bounds when such a file was made: a file of the
+  // same form made well before or after (a user's "Quorvane.ini.backup")
+  // is not ours and stays. Without a lock left behind nothing is removed.
+  struct stat lockStat {};
+  const bool writerDied = ::lstat(QFile::encodeName(lockPath()).constData(), &lockStat) == 0;
   // Under the lock no copy is writing, so no temporary file is anyone's.
   QLockFile lock(lockPath());
   if (!lock.tryLock(kLockWaitMs)) return;
+  // A start killed in turn takes the lock over, and so moves its time
+  // later than the files the first copy left: allow for a run of such
+  // starts, and for a write that took a while.
+  constexpr time_t kBefore = 120, kAfter = 10;
+  auto madeByTheDeadWriter = [&](const struct stat& st) {
+    return writerDied && st.st_mtim.tv_sec >= lockStat.st_mtim.tv_sec - kBefore &&
+           st.st_mtim.tv_sec <= lockStat.st_mtim.tv_sec + kAfter;
+  };
   // The names QSettings' save file and lock give: the file's name, then one
   // or more dots with six letters or digits, perhaps ".lock"; and the
   // file's own ".lock". A lock is taken over (so removed) only when its
@@ -292,7 +307,8 @@ void ProfileStore::removeStaleFiles() {
     }
     struct stat st {};
     const QByteArray native = QFile::encodeName(full);
-    if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1)
+    if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+        madeByTheDeadWriter(st))
       ::unlink(native.constData());
   }
 }

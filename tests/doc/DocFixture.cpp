@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,24 @@
 #include "NativePath.h"
 
 namespace {
+// The settings (the recent-file list) go to a folder of this process's
+// own: never the user's, and not shared with copies of the suite that run
+// beside it, whose changes a write would otherwise merge in.
+struct PrivateSettings {
+  std::string dir;
+  PrivateSettings() {
+    char folder[] = "/tmp/qvdoc-config-XXXXXX";
+    if (::mkdtemp(folder)) {
+      dir = folder;
+      ::setenv("XDG_CONFIG_HOME", folder, 1);
+    }
+  }
+  ~PrivateSettings() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+} g_settings;
+
 // Binds New and Open to the platform's handlers, as the program's own
 // application class does.
 class TestApp : public CWinApp {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <set>
 
 #include "AfxFileTesting.h"
 #include "DocFixture.h"
@@ -124,6 +126,94 @@ TEST_F(DocTest, SavingLeavesTheOpenedFileUntouched) {
   EXPECT_FALSE(doc->IsModified());
 }
 
+// Save on the unchanged document, after another program has been at its
+// file: nothing is emptied without the user's word, "no" writes nothing.
+TEST_F(DocTest, SaveNeverEmptiesAFileChangedSinceItWasOpened) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const std::string path = dir.file("rep.txt");
+  const std::string other = dir.file("other.txt");
+  const struct {
+    const char* what;
+    std::function<void()> change;  // what the other program does
+    bool asks;
+    std::string kept;  // the bytes at the path after "no"
+  } cases[] = {
+      {"unchanged", [] {}, false, "mine"},
+      {"replaced by rename",
+       [&] {
+         writeBytes(dir.file("new"), "theirs");
+         ASSERT_EQ(::rename(dir.file("new").c_str(), path.c_str()), 0);
+       },
+       true, "theirs"},
+      {"rewritten in place", [&] { writeBytes(path, "theirs, longer"); }, true, "theirs, longer"},
+      {"rewritten in place, same size, time set back",
+       [&] {
+         const struct stat st = statOf(path);
+         writeBytes(path, "MINE");
+         const struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       },
+       true, "MINE"},
+      {"truncated", [&] { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }, true, ""},
+      {"deleted", [&] { ASSERT_EQ(::unlink(path.c_str()), 0); }, false, ""},
+      {"made a link to another file",
+       [&] {
+         ASSERT_EQ(::unlink(path.c_str()), 0);
+         ASSERT_EQ(::symlink("other.txt", path.c_str()), 0);
+       },
+       true, "other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    writeBytes(path, "mine");
+    writeBytes(other, "other");
+    ASSERT_EQ(app->OpenDocumentFile(pathOf(path)), doc);
+    c.change();
+    const bool existed = std::filesystem::exists(path);
+    struct stat before {};
+    if (existed) before = statOf(path);
+
+    prompts.boxes.clear();
+    prompts.boxAnswers = {IDNO};
+    command(ID_FILE_SAVE);
+    if (!c.asks) {
+      EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+      prompts.boxAnswers.clear();
+      // Unchanged: not written at all; gone: created empty, as a new save.
+      EXPECT_EQ(readBytes(path), c.kept);
+      if (existed) {
+        EXPECT_EQ(statOf(path).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+      }
+      continue;
+    }
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    if (prompts.boxes.empty()) continue;
+    EXPECT_EQ(lastBoxText(prompts), path +
+                                        " 파일은 이 문서를 열거나 저장한 뒤에 다른 프로그램이 바꾸었습니다.\n"
+                                        "그 파일을 빈 문서로 바꾸시겠습니까?");
+    EXPECT_EQ(prompts.boxes[0].type & 0x0F, MB_YESNO);
+    EXPECT_TRUE(prompts.boxes[0].type & MB_DEFBUTTON2) << "no is the default";
+    EXPECT_EQ(readBytes(path), c.kept);
+    const struct stat afterNo = statOf(path);
+    EXPECT_EQ(afterNo.st_ino, before.st_ino);
+    EXPECT_EQ(afterNo.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(readBytes(other), "other");
+
+    // Yes: replaced by the empty document, which then holds that file.
+    prompts.boxes.clear();
+    prompts.boxAnswers = {IDYES};
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(readBytes(path), "");
+    prompts.boxes.clear();
+    command(ID_FILE_SAVE);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+    EXPECT_EQ(utf8(doc->GetPathName()), path);
+  }
+}
+
 TEST_F(DocTest, SaveAsOntoAnotherFileAsksAndKeepsItsPermissions) {
   CQuorvaneDoc* doc = startNew();
   ASSERT_NE(doc, nullptr);
@@ -194,7 +284,7 @@ TEST_F(DocTest, UnusualNamesOpenAndKeepTheirBytes) {
   } cases[] = {
       {"with  spaces .txt", "with  spaces .txt"},
       {"한글 이름.문서", "한글 이름.문서"},
-      {std::string("bad\xff\xfe-utf8"), "bad\uFFFD\uFFFD-utf8"},
+      {std::string("bad\xff\xfe-utf8"), "bad\\xff\\xfe-utf8"},
       {"amp&ersand", "amp&ersand"},
   };
   for (const auto& c : cases) {
@@ -209,6 +299,88 @@ TEST_F(DocTest, UnusualNamesOpenAndKeepTheirBytes) {
     EXPECT_EQ(readBytes(path), "x");
   }
   EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+}
+
+// Names whose bytes are not UTF-8, as older archives leave them on Korean
+// systems (EUC-KR, CP949) or as any program may: saved under exactly those
+// bytes, through links, kept in the recent-file list across runs and
+// opened from it again; shown with the bytes escaped.
+TEST_F(DocTest, NamesThatAreNotUtf8SaveListAndOpenByTheirBytes) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    std::string name;
+    std::string title;
+  } cases[] = {
+      // "한글" in EUC-KR; its middle two bytes happen to be UTF-8 for "ѱ".
+      {"\xc7\xd1\xb1\xdb.txt", "\\xc7ѱ\\xdb.txt"},
+      {"mixed-한글-\xb0\xa1", "mixed-한글-\\xb0\\xa1"},
+      {"\x80", "\\x80"},
+      {"\xc0\xaf-overlong", "\\xc0\\xaf-overlong"},
+      {"cut-\xea\xb7", "cut-\\xea\\xb7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string path = dir.file(c.name);
+    command(ID_FILE_NEW);
+    prompts.dialogAnswers = {path};
+    command(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+    EXPECT_EQ(statOf(path).st_size, 0);
+    EXPECT_EQ(afx_detail::nativePath(doc->GetPathName()), path);
+    EXPECT_EQ(utf8(doc->GetTitle()), c.title);
+    EXPECT_EQ(utf8(caption()), c.title + " - Quorvane");
+
+    // Changed by another program, then replaced at the user's word: the
+    // same name, the file's mode kept.
+    writeBytes(path, "theirs");
+    ::chmod(path.c_str(), 0640);
+    prompts.boxAnswers = {IDYES};
+    command(ID_FILE_SAVE);
+    EXPECT_EQ(prompts.boxes.size(), 1u);
+    prompts.boxes.clear();
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_EQ(statOf(path).st_mode & 0777, 0640u);
+
+    // Stored in settings and read back by the next run's list, it opens.
+    CRecentFileList next(ID_FILE_MRU_FILE1, u"Recent File List", u"File%d", 4);
+    next.ReadList();
+    EXPECT_EQ(afx_detail::nativePath(next[0]), path);
+    CString shown;
+    next.GetDisplayName(shown, 0);
+    EXPECT_NE(utf8(shown).find(c.title), std::string::npos) << utf8(shown);
+    command(ID_FILE_NEW);
+    command(ID_FILE_MRU_FILE1);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+    EXPECT_EQ(afx_detail::nativePath(doc->GetPathName()), path);
+  }
+
+  // Through a link with such a name, to a file with another.
+  const std::string target = dir.file("\xb8\xf1\xc7\xa5");
+  const std::string link = dir.file("link-\xff");
+  writeBytes(target, "old");
+  ::chmod(target.c_str(), 0604);
+  ASSERT_EQ(::symlink("\xb8\xf1\xc7\xa5", link.c_str()), 0);
+  prompts.dialogAnswers = {link};
+  prompts.boxAnswers = {IDYES};
+  command(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(S_ISLNK(statOf(link).st_mode));
+  EXPECT_EQ(readBytes(target), "");
+  EXPECT_EQ(statOf(target).st_mode & 0777, 0604u);
+
+  // A write that fails leaves neither the file nor a temporary one.
+  prompts.boxes.clear();
+  AfxSetFileCommitFaultForTesting(ENOSPC);
+  prompts.dialogAnswers = {dir.file("full-\xff")};
+  command(ID_FILE_SAVE_AS);
+  AfxSetFileCommitFaultForTesting(0);
+  EXPECT_EQ(prompts.boxes.size(), 1u);
+
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  std::set<std::string> expected{"\xb8\xf1\xc7\xa5", "link-\xff"};
+  for (const auto& c : cases) expected.insert(c.name);
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(DocTest, HugeSparseFileOpensAtOnce) {
@@ -332,9 +504,6 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
       {"folder is a file", plain + "/x", "의 경로가 올바르지 않습니다.", 0},
       {"missing folder", dir.file("nowhere/x"), "의 경로가 올바르지 않습니다.", 0},
       {"disk full", full, "", ENOSPC},
-      // Qt's save file takes names as text and cannot write this one; it
-      // is refused rather than written under another name.
-      {"invalid UTF-8", dir.file("bad\xff"), "의 경로가 올바르지 않습니다.", 0},
   };
   Unprivileged guard(dir);
   for (const auto& c : cases) {
@@ -366,7 +535,6 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   EXPECT_FALSE(std::filesystem::exists(roFolder + "/new"));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("bad\xff")));
 }
 
 TEST_F(DocTest, CancelledDialogsChangeNothing) {

@@ -81,7 +81,7 @@ TEST(RecentFileList, DisplayNamesFitAndShowThemselves) {
       {"/one/two/three/four/five/six/seven/eight/file.bin", "/one/…/seven/eight/file.bin"},
       {"/a/" + std::string(60, 'n'), std::string(14, 'n') + "…" + std::string(15, 'n')},
       {"/verylongfoldername-verylongfoldername/x/name", "/…/x/name"},
-      {std::string("/srv/bad\xff"), "/srv/bad\uFFFD"},
+      {std::string("/srv/bad\xff"), "/srv/bad\\xff"},
       // A tab would start the menu's shortcut column.
       {"/srv/a\tb\nc\x1b", "/srv/a\\tb\\nc\\x1b"},
   };

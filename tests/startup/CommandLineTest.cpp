@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "NativePath.h"
 #include "afxwin.h"
 #include "resources.h"
 
@@ -44,7 +45,7 @@ TEST_P(CommandLineParse, FillsTheRequestOrGivesTheReason) {
   } else {
     EXPECT_TRUE(info.m_strError.IsEmpty()) << info.m_strError.ToUtf8();
     EXPECT_EQ(info.m_nShellCommand, c.command);
-    EXPECT_EQ(info.m_strFileName.ToUtf8(), c.fileName);
+    EXPECT_EQ(afx_detail::nativePath(info.m_strFileName), c.fileName);
   }
 }
 
@@ -79,9 +80,14 @@ const ParseCase kParseCases[] = {
     {"TwoNames", {"/tmp/a", "/tmp/b"}, CCommandLineInfo::FileNew, "", "more than one file name: '/tmp/a' and '/tmp/b'"},
     {"EmptyArgument", {""}, CCommandLineInfo::FileNew, "", "empty argument"},
     {"EmptyAfterName", {"/tmp/a", ""}, CCommandLineInfo::FileNew, "", "empty argument"},
-    {"InvalidUtf8", {"/tmp/\xff\xfe.txt"}, CCommandLineInfo::FileNew, "", "'/tmp/\\xff\\xfe.txt' is not valid UTF-8"},
-    {"OverlongUtf8", {"/tmp/\xc0\xaf"}, CCommandLineInfo::FileNew, "", "not valid UTF-8"},
-    {"TruncatedUtf8", {"/tmp/\xea\xb7"}, CCommandLineInfo::FileNew, "", "not valid UTF-8"},
+    // Names whose bytes are not UTF-8 (EUC-KR "한글", stray, overlong and
+    // cut-off sequences) name their files all the same, byte for byte.
+    {"EucKrName", {"/tmp/\xc7\xd1\xb1\xdb.txt"}, CCommandLineInfo::FileOpen, "/tmp/\xc7\xd1\xb1\xdb.txt", nullptr},
+    {"InvalidUtf8", {"/tmp/\xff\xfe.txt"}, CCommandLineInfo::FileOpen, "/tmp/\xff\xfe.txt", nullptr},
+    {"OverlongUtf8", {"/tmp/\xc0\xaf"}, CCommandLineInfo::FileOpen, "/tmp/\xc0\xaf", nullptr},
+    {"TruncatedUtf8", {"\xea\xb7"}, CCommandLineInfo::FileOpen, "\xea\xb7", nullptr},
+    {"NotUtf8ShownEscaped", {"/tmp/a\xff", "/tmp/b"}, CCommandLineInfo::FileNew, "", "'/tmp/a\\xff' and '/tmp/b'"},
+    {"NotUtf8Switch", {"-\xff"}, CCommandLineInfo::FileNew, "", "unknown option '-\\xff'"},
     {"VeryLongList", manyFiles(), CCommandLineInfo::FileNew, "", "more than one file name: '/tmp/file0' and '/tmp/file1'"},
     {"PrintWithoutFile", {"-p"}, CCommandLineInfo::FileNew, "", "needs the name of a file"},
     {"PrintToWithoutPrinter", {"--print-to", "/tmp/a"}, CCommandLineInfo::FileNew, "", "needs a file name and a printer"},
@@ -224,7 +230,7 @@ class ShellApp : public CWinApp {
   std::vector<std::string> opened;
 
   CDocument* OpenDocumentFile(LPCTSTR name, BOOL addToMRU) override {
-    opened.push_back(CString(name).ToUtf8() + (addToMRU ? "" : " (not for the recent list)"));
+    opened.push_back(afx_detail::nativePath(CString(name)) + (addToMRU ? "" : " (not for the recent list)"));
     if (!openSucceeds) return nullptr;
     makeMainWindow();
     return &m_document;
@@ -312,7 +318,7 @@ const ShellCase kShellCases[] = {
     {"DdeEndsStartUp", {"--dde"}, true, true, FALSE, false, {}, 0, "takes no requests", 0},
     {"UsageError", {"/tmp/a", "/tmp/b"}, true, true, FALSE, false, {}, 0, "more than one file name", 2},
     {"UnknownSwitch", {"--bogus"}, true, true, FALSE, false, {}, 0, "unknown option '--bogus'", 2},
-    {"InvalidUtf8", {"\xff"}, true, true, FALSE, false, {}, 0, "not valid UTF-8", 2},
+    {"NotUtf8Name", {"/tmp/\xc7\xd1\xff"}, true, true, TRUE, true, {"/tmp/\xc7\xd1\xff"}, 0, "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Requests, CommandLineShell, testing::ValuesIn(kShellCases),

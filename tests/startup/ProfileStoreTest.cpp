@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
+#include <QLockFile>
 #include <QSettings>
 #include <atomic>
 #include <condition_variable>
@@ -13,7 +15,10 @@
 #include <functional>
 #include <mutex>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -65,6 +70,8 @@ class Watchdog {
   std::thread m_thread;
 };
 
+std::string utf8(const CString& s) { return s.ToUtf8(); }
+
 int lineCount(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 TEST(ProfileStore, ValuesSurviveFromOneRunToTheNext) {
@@ -80,6 +87,9 @@ TEST(ProfileStore, ValuesSurviveFromOneRunToTheNext) {
       {u"Settings", u"Quoted", u"\"quoted\" \\ back\\slash @at"},
       {u"Settings", u"Lines", u"one\ntwo"},
       {u"설정", u"항목", u"값"},
+      // A file name with bytes that are not UTF-8, as the class library
+      // holds it: lone surrogates U+DC80..U+DCFF, one per byte.
+      {u"Recent File List", u"File4", u"/tmp/\xDCC7\x0471\xDCDB-\xDCFF.txt"},
   };
   {
     ProfileApp run1;
@@ -87,8 +97,17 @@ TEST(ProfileStore, ValuesSurviveFromOneRunToTheNext) {
   }
   ProfileApp run2;
   for (const Case& c : cases)
-    EXPECT_EQ(run2.GetProfileString(c.section, c.entry).ToUtf8(), CString(c.value).ToUtf8()) << CString(c.entry).ToUtf8();
-  EXPECT_EQ(run2.GetProfileString(u"Recent File List", u"File4", u"none").ToUtf8(), "none");
+    EXPECT_TRUE(run2.GetProfileString(c.section, c.entry) == CString(c.value))
+        << CString(c.entry).ToUtf8() << ": " << run2.GetProfileString(c.section, c.entry).ToUtf8();
+  EXPECT_EQ(run2.GetProfileString(u"Recent File List", u"File5", u"none").ToUtf8(), "none");
+  // This process's QSettings keeps what it wrote; a copy of the file is read
+  // as another process would read it.
+  const QString copy = home.path() + QStringLiteral("/copy.ini");
+  ASSERT_TRUE(QFile::copy(settingsFile(home), copy));
+  const afx_detail::ProfileStore fresh(copy);
+  for (const Case& c : cases)
+    EXPECT_EQ(fresh.value(QString::fromUtf16(c.section), QString::fromUtf16(c.entry)), QString::fromUtf16(c.value))
+        << CString(c.entry).ToUtf8();
 
   // The file is where the desktop's conventions put it, one INI group per section.
   ASSERT_TRUE(QFile::exists(settingsFile(home)));
@@ -116,11 +135,11 @@ TEST(ProfileStore, NumbersRemovalsAndDefaults) {
   EXPECT_EQ(run2.GetProfileString(u"Other", u"A", u"-").ToUtf8(), "-");
 }
 
-// What may lie where the settings file should be.
+// What may lie where the settings file should be, and cannot be read as
+// ours: it is left exactly as it is, and the run keeps its settings in memory.
 struct BadFile {
   const char* name;
   std::function<void(const QString& path)> make;
-  bool writable;  // whether a new value can replace it
 };
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -129,37 +148,49 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a file is, as far as a write over it would change it.
+std::string identity(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "missing";
+  std::string id = std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " + std::to_string(st.st_size) +
+                   " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  if (S_ISREG(st.st_mode) && st.st_size < (1 << 20)) id += " " + readBytes(path).toHex().toStdString();
+  return id;
+}
+
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class ProfileStoreBadFile : public testing::TestWithParam<BadFile> {};
 
-TEST_P(ProfileStoreBadFile, ReadsAsEmptyReportsOnceAndNeverStops) {
+TEST_P(ProfileStoreBadFile, IsNeverWrittenOverAndTheRunKeepsItsValues) {
   TempHome home;
   const QString path = settingsFile(home);
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
   GetParam().make(path);
+  const std::string before = identity(path);
 
   Watchdog watchdog(20);
   testing::internal::CaptureStderr();
-  bool written = false;
   {
     ProfileApp run1;
     EXPECT_EQ(run1.GetProfileString(u"Recent File List", u"File1", u"default").ToUtf8(), "default");
-    written = run1.WriteProfileString(u"Recent File List", u"File1", u"/new") != FALSE;
+    EXPECT_FALSE(run1.WriteProfileString(u"Recent File List", u"File1", u"/new"));
     run1.WriteProfileString(u"Recent File List", u"File2", u"/new2");
-    run1.WriteProfileString(u"Recent File List", u"File3", u"/new3");
-    // Kept for this run whether or not the file took it.
-    EXPECT_EQ(run1.GetProfileString(u"Recent File List", u"File3").ToUtf8(), "/new3");
+    run1.WriteProfileString(u"Other", nullptr, nullptr);
+    // Kept for this run, though the file does not take it.
+    EXPECT_EQ(run1.GetProfileString(u"Recent File List", u"File2").ToUtf8(), "/new2");
   }
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_GE(lineCount(err), 1) << "the user learns why the settings are not used";
-  EXPECT_LE(lineCount(err), 2) << "one line for reading, one for writing at most:\n" << err;
-  EXPECT_EQ(written, GetParam().writable) << err;
-  if (GetParam().writable) {
-    ProfileApp run2;
-    EXPECT_EQ(run2.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/new");
-    EXPECT_EQ(run2.GetProfileString(u"Recent File List", u"File3").ToUtf8(), "/new3");
-  }
+  EXPECT_EQ(lineCount(err), 1) << "said once:\n" << err;
+  EXPECT_NE(err.find("leaves the file as it is"), std::string::npos) << err;
+  EXPECT_EQ(identity(path), before) << "the file was changed";
+  const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "Quorvane.ini");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,35 +198,251 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadFile{"Damaged",
                 [](const QString& p) {
-                  static const char kDamage[] = "[Recent File List\nFile1\x00\xff\xfe=\n\n=\x01[[]]\n";
-                  writeBytes(p, QByteArray(kDamage, sizeof kDamage - 1) + QByteArray(5000, '\xff'));
-                },
-                true},
-        BadFile{"Folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, false},
+                  static const char kDamage[] = "[Other]\nkept=1\n[Recent File List\nFile1=/old\n=\x01[[]]\n";
+                  writeBytes(p, QByteArray(kDamage, sizeof kDamage - 1));
+                }},
+        BadFile{"NotUtf8",
+                [](const QString& p) { writeBytes(p, "[Other]\nkept=1\nname=caf\xe9\n[Recent%20File%20List]\nFile1=/old\n"); }},
+        BadFile{"Utf16",
+                [](const QString& p) {
+                  const QString text = QStringLiteral("[Other]\nkept=1\n[Recent%20File%20List]\nFile1=/old\n");
+                  writeBytes(p, QByteArray("\xff\xfe", 2) +
+                                    QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+                }},
+        BadFile{"Folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
         BadFile{"Huge",
                 [](const QString& p) {
                   // Sparse: costs no disk, but reading it would take minutes.
                   QFile f(p);
                   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                  f.write("[Other]\nkept=1\n");
                   ASSERT_TRUE(f.resize(qint64(4) << 30));
-                },
-                true},
+                }},
         BadFile{"Fifo",
-                [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
-                true}),
+                [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); }}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
-TEST(ProfileStore, AnUnreadableFileReadsAsEmptyAndIsReplaced) {
+TEST(ProfileStore, AnUnreadableFileIsLeftAsItIs) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempHome home;
   const QString path = settingsFile(home);
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
   writeBytes(path, "[Recent%20File%20List]\nFile1=/secret\n");
   ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
+  const std::string before = identity(path);
   testing::internal::CaptureStderr();
-  ProfileApp run;
-  EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1", u"-").ToUtf8(), "-");
+  {
+    ProfileApp run;
+    EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1", u"-").ToUtf8(), "-");
+    EXPECT_FALSE(run.WriteProfileString(u"Recent File List", u"File1", u"/new"));
+  }
   EXPECT_EQ(lineCount(testing::internal::GetCapturedStderr()), 1);
+  EXPECT_EQ(identity(path), before);
+}
+
+// A file another program or an older version wrote: every group and key
+// this program does not change stays as it was, whatever this run and
+// another copy running beside it write.
+TEST(ProfileStore, OtherGroupsAndKeysSurviveEveryWrite) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  {
+    QSettings seed(path, QSettings::IniFormat);
+    seed.setValue(QStringLiteral("top"), 1);
+    seed.setValue(QStringLiteral("Window/geometry"), QByteArray("\x01\x02\xff", 3));
+    seed.setValue(QStringLiteral("Window/docks"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    seed.setValue(QStringLiteral("Window/Nested/deep"), QStringLiteral("x"));
+    seed.setValue(QStringLiteral("Recent File List/Pinned"), QStringLiteral("/pinned"));
+    seed.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/old"));
+    seed.setValue(QStringLiteral("Gone/a"), QStringLiteral("1"));
+  }
+  {
+    ProfileApp run;
+    EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/old");
+    // Another copy, started at the same time, writes after this one read.
+    afx_detail::ProfileStore other(path);
+    ASSERT_TRUE(other.setValue(QStringLiteral("Other Copy"), QStringLiteral("k"), QStringLiteral("v")));
+    ASSERT_TRUE(run.WriteProfileString(u"Recent File List", u"File1", u"/new"));
+    ASSERT_TRUE(run.WriteProfileString(u"Gone", nullptr, nullptr));
+    ASSERT_TRUE(run.WriteProfileString(u"Mine", u"x", u"y"));
+    ASSERT_TRUE(other.removeValue(QStringLiteral("Mine"), QStringLiteral("nothing here")));
+  }
+  QSettings after(path, QSettings::IniFormat);
+  EXPECT_EQ(after.value(QStringLiteral("top")).toInt(), 1);
+  EXPECT_EQ(after.value(QStringLiteral("Window/geometry")).toByteArray(), QByteArray("\x01\x02\xff", 3));
+  EXPECT_EQ(after.value(QStringLiteral("Window/docks")).toStringList().join(QLatin1Char('|')), QStringLiteral("a|b"));
+  EXPECT_EQ(after.value(QStringLiteral("Window/Nested/deep")).toString(), QStringLiteral("x"));
+  EXPECT_EQ(after.value(QStringLiteral("Recent File List/Pinned")).toString(), QStringLiteral("/pinned"));
+  EXPECT_EQ(after.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/new"));
+  EXPECT_EQ(after.value(QStringLiteral("Other Copy/k")).toString(), QStringLiteral("v"));
+  EXPECT_EQ(after.value(QStringLiteral("Mine/x")).toString(), QStringLiteral("y"));
+  EXPECT_FALSE(after.contains(QStringLiteral("Gone/a")));
+}
+
+TEST(ProfileStore, WritesGoThroughALinkAndKeepTheMode) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/dotfiles")));
+  const QString target = home.path() + QStringLiteral("/dotfiles/quorvane.ini");
+  writeBytes(target, "[Other]\nkept=1\n");
+  ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(target, path));
+  {
+    ProfileApp run;
+    ASSERT_TRUE(run.WriteProfileString(u"Recent File List", u"File1", u"/new"));
+  }
+  EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  QSettings after(target, QSettings::IniFormat);
+  EXPECT_EQ(after.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/new"));
+  EXPECT_EQ(after.value(QStringLiteral("Other/kept")).toInt(), 1);
+}
+
+// Counts the times a file is put in place in a folder: created, or renamed
+// over (as an atomic write replaces it).
+class ReplacementCounter {
+ public:
+  ReplacementCounter(const QString& folder, std::string name)
+      : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name)) {
+    EXPECT_GE(inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO), 0);
+  }
+  ~ReplacementCounter() { ::close(m_fd); }
+  // Replacements since the last call.
+  int take() {
+    int count = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+      for (char* p = buffer; p < buffer + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len && m_name == e->name) ++count;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return count;
+  }
+
+ private:
+  int m_fd;
+  std::string m_name;
+};
+
+// The recent-file list of one copy, while another copy changes it too:
+// each change is applied to the list as stored then, written once, and a
+// change that changes nothing writes nothing.
+TEST(ProfileStore, RecentFilesKeepAnotherCopysEntriesAndWriteOncePerChange) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  writeBytes(path, "[Recent%20File%20List]\nFile1=/old1\nFile2=/old2\n");
+  ProfileApp run;
+  run.LoadStdProfileSettings(4);
+  ASSERT_EQ(run.m_pRecentFileList->GetCount(), 2);
+  ReplacementCounter writes(QFileInfo(path).absolutePath(), "Quorvane.ini");
+  {
+    // The other copy opened /b and found /old2 gone.
+    afx_detail::ProfileStore other(path);
+    other.setValue(QStringLiteral("Recent File List"), QStringLiteral("File1"), QStringLiteral("/b"));
+    other.setValue(QStringLiteral("Recent File List"), QStringLiteral("File2"), QStringLiteral("/old1"));
+  }
+  writes.take();
+
+  auto stored = [&] {
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Recent File List"));
+    QStringList list;
+    for (const QString& key : file.childKeys()) list << key + QLatin1Char('=') + file.value(key).toString();
+    return list.join(QLatin1Char(' ')).toStdString();
+  };
+  run.AddToRecentFileList(u"/a");
+  EXPECT_EQ(writes.take(), 1);
+  EXPECT_EQ(stored(), "File1=/a File2=/b File3=/old1");
+  EXPECT_EQ(utf8((*run.m_pRecentFileList)[1]), "/b") << "the menu shows the other copy's file too";
+
+  run.SaveStdProfileSettings();  // as at exit, with nothing new
+  run.WriteProfileString(u"Recent File List", u"File1", u"/a");
+  EXPECT_EQ(writes.take(), 0);
+
+  run.m_pRecentFileList->Remove(1);  // /b, which no longer opens
+  run.m_pRecentFileList->WriteList();
+  EXPECT_EQ(writes.take(), 1);
+  EXPECT_EQ(stored(), "File1=/a File2=/old1");
+}
+
+// A copy killed while it wrote leaves QSettings' temporary and lock files
+// and this store's lock: all go at the next start, and nothing else does.
+TEST(ProfileStore, FilesOfAKilledCopyAreRemovedAtTheNextStart) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  const QString folder = QFileInfo(path).absolutePath();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  writeBytes(path, "[Recent%20File%20List]\nFile1=/kept\n");
+  writeBytes(path + QStringLiteral(".Ab3dE9"), "[Recent%20File%20List]\nFile1=/half");
+  writeBytes(path + QStringLiteral(".x1Y2z3.Q9w8E7"), "");
+  writeBytes(path + QStringLiteral(".bak"), "the user's own");
+  writeBytes(folder + QStringLiteral("/notes.txt"), "the user's own");
+  // A backup of the user's of the same form, made an hour before the copy
+  // died: not that copy's, so it stays.
+  const QString backup = path + QStringLiteral(".backup");
+  writeBytes(backup, "[Recent%20File%20List]\nFile1=/the-users-backup\n");
+  const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(backup).constData(), hourAgo, 0), 0);
+  ASSERT_TRUE(QFile::link(path, path + QStringLiteral(".Zz9Zz9")));  // a link is nobody's temporary file
+  // Locks whose holder died: a process that took them and ended at once.
+  const QString locks[] = {path + QStringLiteral(".lock"), path + QStringLiteral(".write-lock"),
+                           path + QStringLiteral(".Ab3dE9.lock")};
+  for (const QString& lock : locks) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      QLockFile held(lock);
+      std::_Exit(held.tryLock(0) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(QFile::exists(lock));
+  }
+  ProfileApp run;
+  EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
+  QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  left.sort();
+  EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(),
+            "Quorvane.ini Quorvane.ini.Zz9Zz9 Quorvane.ini.backup Quorvane.ini.bak notes.txt");
+}
+
+// Without a lock left behind no copy died writing: a file of the form of a
+// temporary one is the user's, however new.
+TEST(ProfileStore, NothingIsRemovedWhereNoCopyDiedWriting) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  writeBytes(path, "[Recent%20File%20List]\nFile1=/kept\n");
+  writeBytes(path + QStringLiteral(".backup"), "[Recent%20File%20List]\nFile1=/the-users-backup\n");
+  ProfileApp run;
+  EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
+  EXPECT_TRUE(QFile::exists(path + QStringLiteral(".backup")));
+}
+
+// QSettings takes a file of the size and modification time it read last as
+// unchanged: every version written is stamped later than the one it
+// replaced, even when that one carries a time ahead of the clock.
+TEST(ProfileStore, EachVersionIsStampedLaterThanTheOneItReplaced) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  writeBytes(path, "[S]\nk=1\n");
+  const QByteArray native = QFile::encodeName(path);
+  struct timespec ahead[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 60, 500000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), ahead, 0), 0);
+  afx_detail::ProfileStore store(path);
+  ASSERT_TRUE(store.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2")));
+  struct stat st {};
+  ASSERT_EQ(::stat(native.constData(), &st), 0);
+  const long long ms = static_cast<long long>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  EXPECT_GT(ms, static_cast<long long>(ahead[1].tv_sec) * 1000 + 500);
 }
 
 // Config folders nobody can write: a file in the way, a read-only file system.
@@ -246,54 +493,46 @@ TEST(ProfileStore, WithoutXdgConfigHomeOrHomeTheAccountsHomeIsUsed) {
             home.path() + QStringLiteral("/.config/App.ini"));
 }
 
-// Two copies of the program writing at once: a reader sees one writer's
-// whole file or the other's, never a mixture or a cut-off file.
-TEST(ProfileStore, ConcurrentWritersNeverLeaveAMixedOrPartialFile) {
+// Two copies of the program writing at once: each keeps every key of the
+// other, and a reader sees a whole file at every moment.
+TEST(ProfileStore, ConcurrentWritersKeepEachOthersKeysAndNeverLeaveAPartialFile) {
   TempHome home;
   const QString path = home.config() + QStringLiteral("/K/App.ini");
-  constexpr int kKeys = 20;
+  constexpr int kKeys = 10;
   constexpr int kRounds = 10;
   std::atomic<int> running{2};
   auto writer = [&](QString tag) {
     afx_detail::ProfileStore store(path);
     for (int i = 0; i < kRounds; ++i)
-      for (int k = 0; k < kKeys; ++k) store.setValue(QStringLiteral("S"), QStringLiteral("k%1").arg(k), tag);
+      for (int k = 0; k < kKeys; ++k) store.setValue(QStringLiteral("S"), tag + QString::number(k), QString::number(i));
     --running;
   };
-  std::thread a(writer, QStringLiteral("A"));
-  std::thread b(writer, QStringLiteral("B"));
+  std::thread a(writer, QStringLiteral("a"));
+  std::thread b(writer, QStringLiteral("b"));
   int checked = 0;
-  int bad = 0;
   QString firstBad;
   while (running > 0) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    const QString text = QString::fromUtf8(f.readAll());
-    if (!text.endsWith(QLatin1Char('\n'))) {  // empty or cut off
-      ++bad;
-      if (firstBad.isEmpty()) firstBad = text.isEmpty() ? QStringLiteral("(empty)") : text;
-      continue;
-    }
-    // Every line after the group: kN=A or kN=B, all from the same writer.
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QString tag;
-    bool mixed = lines.isEmpty() || lines[0] != QStringLiteral("[S]");
-    for (int i = 1; i < lines.size() && !mixed; ++i) {
-      const QString value = lines[i].section(QLatin1Char('='), 1);
-      if (tag.isEmpty()) tag = value;
-      mixed = value != tag;
-    }
+    if (!f.open(QIODevice::ReadOnly)) continue;  // not written yet
+    const QByteArray bytes = f.readAll();
+    // Whole: the group, then only lines "aN=R" or "bN=R".
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    bool whole = bytes.endsWith('\n') && lines.size() > 2 && lines[0] == QStringLiteral("[S]");
+    for (int i = 1; whole && i < lines.size() - 1; ++i)
+      whole = QRegularExpression(QStringLiteral("^[ab]\\d=\\d$")).match(lines[i]).hasMatch();
     ++checked;
-    if (mixed) {
-      ++bad;
-      if (firstBad.isEmpty()) firstBad = text;
-    }
+    if (!whole && firstBad.isEmpty()) firstBad = bytes.isEmpty() ? QStringLiteral("(empty)") : QString::fromUtf8(bytes);
   }
   a.join();
   b.join();
   EXPECT_GT(checked, 10);
-  EXPECT_EQ(bad, 0) << firstBad.toStdString();
-  // No temporary files are left behind.
+  EXPECT_TRUE(firstBad.isEmpty()) << firstBad.toStdString();
+  QSettings after(path, QSettings::IniFormat);
+  for (const char* tag : {"a", "b"})
+    for (int k = 0; k < kKeys; ++k)
+      EXPECT_EQ(after.value(QStringLiteral("S/%1%2").arg(QLatin1String(tag)).arg(k)).toString(), QString::number(kRounds - 1))
+          << tag << k;
+  // No temporary or lock files are left behind.
   const QStringList left = QDir(home.config() + QStringLiteral("/K")).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "App.ini");
 }

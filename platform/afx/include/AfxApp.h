@@ -1,6 +1,8 @@
 // The application object: one per process, found by the entry point.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "AfxCmdLine.h"
@@ -40,9 +42,12 @@ class CWinApp : public CCmdTarget {
   // ---- per-user settings (AppProfile.cpp) ----
   // Settings live in <XDG config>/<registry key>/<application name>.ini,
   // one INI group per section; without a registry key, in
-  // <XDG config>/<application name>.ini. A missing, damaged or unreadable
-  // file reads as empty and never stops the program; a failed write keeps
-  // the value for this run and is reported once on stderr.
+  // <XDG config>/<application name>.ini. A missing file reads as empty; a
+  // damaged or unreadable one reads as empty too and is left as it is (the
+  // run keeps its values in memory). Nothing here stops the program; a
+  // failed write keeps the value for this run and is reported once on
+  // stderr. Each write applies its change to the file as it is then, so
+  // other copies' changes survive.
   void SetRegistryKey(LPCTSTR lpszRegistryKey);
   // The stored value of `entry` in `section`, or `lpszDefault` (null: empty)
   // when there is none.
@@ -53,6 +58,11 @@ class CWinApp : public CCmdTarget {
   // A stored decimal number, or nDefault when there is none or it is no number.
   virtual UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
   virtual BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+  // Changes a section in one step: `change` gets its entries as the file
+  // holds them now (another copy of the program may have written since) and
+  // edits them; the file is written once, and only when they changed.
+  // FALSE when the change could not be written to the file.
+  BOOL UpdateProfileSection(LPCTSTR lpszSection, const std::function<void(std::map<CString, CString>&)>& change);
   // Loads the recent-file list of at most nMaxMRU entries; ExitInstance
   // writes it back through SaveStdProfileSettings.
   void LoadStdProfileSettings(UINT nMaxMRU = 4);

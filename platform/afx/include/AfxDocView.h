@@ -73,8 +73,12 @@ class CDocument : public CCmdTarget {
   BOOL m_bAutoDelete = TRUE;
 
  protected:
+  // What `path` names now, against the file the document was read from
+  // (or last written to).
+  enum class FileState { unknown, same, changed, other, gone };
+  FileState fileStateOf(LPCTSTR path) const;
   // Whether saving to `path` would only rewrite the file the unchanged
-  // document was read from (or last written to).
+  // document was read from (or last written to), as it was then.
   bool holdsFileOf(LPCTSTR path) const;
   void rememberFile(LPCTSTR path);
   void forgetFile() { m_sourceKnown = false; }
@@ -83,11 +87,15 @@ class CDocument : public CCmdTarget {
   CString m_strPathName;
   BOOL m_bModified = FALSE;
   std::list<CView*> m_viewList;
-  // The file whose content the document holds, by device and inode, so
-  // that another name for it is recognised too.
+  // The file whose content the document holds: by device and inode, so
+  // that another name for it is recognised too, and by size and times, so
+  // that a change made to it since is recognised as well.
   bool m_sourceKnown = false;
   unsigned long long m_sourceDevice = 0;
   unsigned long long m_sourceInode = 0;
+  long long m_sourceSize = 0;
+  long long m_sourceModified = 0;  // nanoseconds
+  long long m_sourceChanged = 0;   // status change (ctime), nanoseconds
 
   DECLARE_MESSAGE_MAP()
 };

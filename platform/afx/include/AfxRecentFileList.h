@@ -2,6 +2,7 @@
 // recent first, shown in the File menu in place of a place-holder item.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "AfxString.h"
@@ -43,6 +44,10 @@ class CRecentFileList {
   virtual void UpdateMenu(CCmdUI* pCmdUI);
 
   virtual void ReadList();
+  // Stores the additions and removals made since the last read or write,
+  // applied to the list as the settings file holds it now, so that what
+  // another copy of the program stored meanwhile stays; writes nothing when
+  // nothing was added or removed.
   virtual void WriteList();
 
   UINT m_nStart;
@@ -53,7 +58,11 @@ class CRecentFileList {
 
  private:
   CString entryName(int index) const;
+  // Moves or adds `path` to the front of `list`, keeping at most m_nSize.
+  void putFirst(std::vector<CString>& list, const CString& path) const;
 
   int m_nSize;
   std::vector<CString> m_entries;
+  // Changes not yet stored, in order: a file added (true) or removed.
+  std::vector<std::pair<bool, CString>> m_pending;
 };

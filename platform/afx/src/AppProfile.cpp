@@ -59,6 +59,26 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
   return ok ? TRUE : FALSE;
 }
 
+BOOL CWinApp::UpdateProfileSection(LPCTSTR lpszSection,
+                                   const std::function<void(std::map<CString, CString>&)>& change) {
+  if (!lpszSection || !change) return FALSE;
+  const QString section = toQt(lpszSection);
+  const bool ok = profileStore().update([&](afx_detail::ProfileStore::Values& values) {
+    std::map<CString, CString> entries;
+    if (auto s = values.find(section); s != values.end())
+      for (const auto& [entry, value] : s->second) entries[fromQt(entry)] = fromQt(value);
+    change(entries);
+    afx_detail::ProfileStore::Section out;
+    for (const auto& [entry, value] : entries)
+      if (!entry.IsEmpty()) out[toQt(entry)] = toQt(value);
+    if (out.empty())
+      values.erase(section);
+    else
+      values[section] = std::move(out);
+  });
+  return ok ? TRUE : FALSE;
+}
+
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
   if (!lpszSection || !lpszEntry) return static_cast<UINT>(nDefault);
   auto v = profileStore().value(toQt(lpszSection), toQt(lpszEntry));

@@ -7,6 +7,7 @@
 
 #include "AfxApp.h"
 #include "AfxRes.h"
+#include "NativePath.h"
 #include "resources.h"
 #include "restemplates.h"
 #include "systemerror.h"
@@ -17,59 +18,8 @@ namespace {
 // Printing without a print dialog; the frame's map would bind it.
 constexpr UINT kIdFilePrintDirect = 57606;
 
-bool isValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + static_cast<std::size_t>(extra) >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the last code point.
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
-
-// The argument as a reader can see it: bytes outside printable ASCII as \xNN.
-std::string shownBytes(std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7F) {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-CString quoted(const CString& s) { return CString(u"'") + s + u"'"; }
+// Bytes of a name that are not UTF-8 show as \xNN.
+CString quoted(const CString& s) { return CString(u"'") + afx_detail::displayPath(s) + u"'"; }
 
 bool is(const TCHAR* a, std::u16string_view b) { return a && std::u16string_view(a) == b; }
 
@@ -178,21 +128,17 @@ void AfxParseCommandLine(CCommandLineInfo& rCmdInfo, const std::vector<std::stri
       continue;
     }
     const BOOL bLast = i == last ? TRUE : FALSE;
-    if (!isValidUtf8(a)) {
-      if (rCmdInfo.m_strError.IsEmpty())
-        rCmdInfo.m_strError =
-            CString::FromUtf8("the argument '" + shownBytes(a) + "' is not valid UTF-8 and names no file it can open");
-      continue;
-    }
+    // Any bytes name a file: those that are not UTF-8 travel as escapes
+    // that give the same bytes back.
     // A lone "-" and anything starting with "/" are parameters.
     if (switches && a.size() > 1 && a[0] == '-') {
       const std::size_t dashes = a.size() > 2 && a[1] == '-' ? 2 : 1;
-      const CString name = CString::FromUtf8(a.substr(dashes));
-      rCmdInfo.m_strAsTyped = CString::FromUtf8(a);
+      const CString name = afx_detail::pathFromNative(a.substr(dashes));
+      rCmdInfo.m_strAsTyped = afx_detail::pathFromNative(a);
       rCmdInfo.ParseParam(name, TRUE, bLast);
       rCmdInfo.m_strAsTyped.Empty();
     } else {
-      const CString param = CString::FromUtf8(a);
+      const CString param = afx_detail::pathFromNative(a);
       rCmdInfo.ParseParam(param, FALSE, bLast);
     }
   }

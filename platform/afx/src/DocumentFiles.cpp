@@ -1,5 +1,6 @@
 // A document's files: opening, saving, the Save and Save As commands, and
 // reporting what went wrong.
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,18 +27,36 @@ bool statOf(const CString& path, struct stat& st) { return ::stat(nativePath(pat
 
 void CDocument::Serialize(CArchive&) {}
 
-bool CDocument::holdsFileOf(LPCTSTR path) const {
+namespace {
+long long nanoseconds(const struct timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+}  // namespace
+
+CDocument::FileState CDocument::fileStateOf(LPCTSTR path) const {
   struct stat st {};
-  if (m_bModified || !m_sourceKnown || !path || !statOf(CString(path), st)) return false;
-  return static_cast<unsigned long long>(st.st_dev) == m_sourceDevice &&
-         static_cast<unsigned long long>(st.st_ino) == m_sourceInode;
+  if (!m_sourceKnown || !path) return FileState::unknown;
+  if (!statOf(CString(path), st)) return errno == ENOENT ? FileState::gone : FileState::unknown;
+  if (static_cast<unsigned long long>(st.st_dev) != m_sourceDevice ||
+      static_cast<unsigned long long>(st.st_ino) != m_sourceInode)
+    return FileState::other;
+  // The status-change time moves with every write and cannot be set back
+  // by the writer, so a rewrite of the same size caught within one tick of
+  // the modification time still shows.
+  if (static_cast<long long>(st.st_size) != m_sourceSize || nanoseconds(st.st_mtim) != m_sourceModified ||
+      nanoseconds(st.st_ctim) != m_sourceChanged)
+    return FileState::changed;
+  return FileState::same;
 }
+
+bool CDocument::holdsFileOf(LPCTSTR path) const { return !m_bModified && fileStateOf(path) == FileState::same; }
 
 void CDocument::rememberFile(LPCTSTR path) {
   struct stat st {};
   m_sourceKnown = path && statOf(CString(path), st);
   m_sourceDevice = m_sourceKnown ? static_cast<unsigned long long>(st.st_dev) : 0;
   m_sourceInode = m_sourceKnown ? static_cast<unsigned long long>(st.st_ino) : 0;
+  m_sourceSize = m_sourceKnown ? static_cast<long long>(st.st_size) : 0;
+  m_sourceModified = m_sourceKnown ? nanoseconds(st.st_mtim) : 0;
+  m_sourceChanged = m_sourceKnown ? nanoseconds(st.st_ctim) : 0;
 }
 
 BOOL CDocument::OnOpenDocument(LPCTSTR path) {
@@ -152,6 +171,17 @@ BOOL CDocument::DoFileSave() {
   if (!holdsFileOf(m_strPathName) && statOf(m_strPathName, st) &&
       ::faccessat(AT_FDCWD, nativePath(m_strPathName).c_str(), W_OK, AT_EACCESS) != 0)
     return DoSave(nullptr);
+  // The unchanged document holds nothing of a file that another program
+  // put in its place or changed since: emptying it needs the user's word,
+  // and "no" (the default) writes nothing.
+  if (!m_bModified) {
+    const FileState state = fileStateOf(m_strPathName);
+    if (state == FileState::other || state == FileState::changed) {
+      CString question;
+      AfxFormatString1(question, QV_IDP_ASK_TO_REPLACE_CHANGED, displayPath(m_strPathName));
+      if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return FALSE;
+    }
+  }
   return DoSave(m_strPathName);
 }
 

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <climits>
+#include <random>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -78,6 +80,84 @@ int causeOfCreateFailure(const std::string& path) {
 [[noreturn]] void throwFor(int cause, LONG osError, const CString& name) {
   AfxThrowFileException(cause, osError, name);
 }
+
+// The file a name leads to through symbolic links; the name itself when it
+// is no link (or names nothing yet).
+std::string followLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof target)) break;
+    const std::string to(target, static_cast<std::size_t>(n));
+    path = to[0] == '/' ? to : parentOf(path) + "/" + to;
+  }
+  return path;
+}
+
+// What QSaveFile does, for the names it cannot take: Qt holds file names
+// as text, and a name whose bytes are not UTF-8 would come out as another
+// name. A fresh file beside the target takes the bytes and replaces the
+// target (the file its links lead to) in one rename, with the target's
+// mode; until then the target is untouched, and an abandoned write leaves
+// nothing behind.
+class ByteNameSaveFile {
+ public:
+  ~ByteNameSaveFile() { cancel(); }
+  bool open(const std::string& target) {
+    m_final = followLinks(target);
+    struct stat st {};
+    const bool exists = ::stat(m_final.c_str(), &st) == 0;
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 64 && m_fd < 0; ++attempt) {
+      std::string suffix = ".";
+      for (int i = 0; i < 6; ++i) suffix += kChars[random() % (sizeof kChars - 1)];
+      m_temp = m_final + suffix;
+      // A new file gets the usual mode (the umask applies); a replacement
+      // stays private until it has the old file's mode.
+      m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+      if (m_fd < 0 && errno != EEXIST) return false;
+    }
+    if (m_fd < 0) return false;
+    if (exists) ::fchmod(m_fd, st.st_mode & 07777);
+    return true;
+  }
+  bool write(const char* data, std::size_t count) {
+    while (count > 0) {
+      const ssize_t n = ::write(m_fd, data, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      data += n;
+      count -= static_cast<std::size_t>(n);
+      m_size += static_cast<unsigned long long>(n);
+    }
+    return true;
+  }
+  unsigned long long size() const { return m_size; }
+  bool commit() {
+    const bool written = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (written && closed && ::rename(m_temp.c_str(), m_final.c_str()) == 0) {
+      m_temp.clear();
+      return true;
+    }
+    cancel();
+    return false;
+  }
+  void cancel() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty()) ::unlink(m_temp.c_str());
+    m_temp.clear();
+  }
+
+ private:
+  int m_fd = -1;
+  std::string m_temp;
+  std::string m_final;
+  unsigned long long m_size = 0;
+};
 }  // namespace
 
 void AfxSetFileCommitFaultForTesting(LONG osError) { g_commitFault = osError; }
@@ -133,6 +213,7 @@ IMPLEMENT_DYNAMIC(CFile, CObject)
 struct CFile::Impl {
   int fd = -1;                      // a file open for reading
   std::unique_ptr<QSaveFile> save;  // a file being written
+  std::unique_ptr<ByteNameSaveFile> byteSave;  // the same, for a name Qt cannot take
   std::string writtenPath;          // the name the save file replaces
   ~Impl() {
     if (fd >= 0) ::close(fd);
@@ -188,9 +269,9 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   // link and its target is what gets replaced.
   const std::string& target = native;
   // Qt takes file names as text; a name it cannot give back byte for byte
-  // would be written somewhere else.
+  // is written by hand rather than somewhere else.
   const QString qname = QFile::decodeName(QByteArray(target.data(), static_cast<qsizetype>(target.size())));
-  if (QFile::encodeName(qname).toStdString() != target) return fail(CFileException::badPath, EILSEQ);
+  const bool qtTakesName = QFile::encodeName(qname).toStdString() == target;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return fail(CFileException::isFolder, EISDIR);
@@ -200,6 +281,14 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return fail(CFileException::OsErrorToException(errno), errno);
   } else if (errno != ENOENT) {
     return fail(CFileException::OsErrorToException(errno), errno);
+  }
+  if (!qtTakesName) {
+    auto save = std::make_unique<ByteNameSaveFile>();
+    if (!save->open(target)) return fail(causeOfCreateFailure(target), 0);
+    m_impl = std::make_unique<Impl>();
+    m_impl->byteSave = std::move(save);
+    m_impl->writtenPath = target;
+    return TRUE;
   }
   // The save file gives the new file the permissions of the one it replaces.
   auto save = std::make_unique<QSaveFile>(qname);
@@ -225,9 +314,11 @@ UINT CFile::Read(void* buffer, UINT count) {
 }
 
 void CFile::Write(const void* buffer, UINT count) {
-  if (!m_impl || !m_impl->save) throwFor(CFileException::accessDenied, EBADF, m_strFileName);
+  if (!m_impl || (!m_impl->save && !m_impl->byteSave)) throwFor(CFileException::accessDenied, EBADF, m_strFileName);
   if (count == 0) return;
-  if (m_impl->save->write(static_cast<const char*>(buffer), count) != static_cast<qint64>(count))
+  const bool written = m_impl->save ? m_impl->save->write(static_cast<const char*>(buffer), count) == static_cast<qint64>(count)
+                                    : m_impl->byteSave->write(static_cast<const char*>(buffer), count);
+  if (!written)
     throwFor(causeOfCreateFailure(m_impl->writtenPath) == CFileException::diskFull ? CFileException::diskFull
                                                                                    : CFileException::hardIO,
              EIO, m_strFileName);
@@ -241,6 +332,7 @@ void CFile::Flush() {
 unsigned long long CFile::GetLength() const {
   if (!m_impl) return 0;
   if (m_impl->save) return static_cast<unsigned long long>(m_impl->save->size());
+  if (m_impl->byteSave) return m_impl->byteSave->size();
   struct stat st {};
   return ::fstat(m_impl->fd, &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
 }
@@ -248,6 +340,16 @@ unsigned long long CFile::GetLength() const {
 void CFile::Close() {
   if (!m_impl) return;
   std::unique_ptr<Impl> impl = std::move(m_impl);
+  if (impl->byteSave) {
+    if (g_commitFault) {
+      impl->byteSave->cancel();
+      throwFor(CFileException::OsErrorToException(g_commitFault), g_commitFault, m_strFileName);
+    }
+    if (!impl->byteSave->commit()) {
+      const int cause = causeOfCreateFailure(impl->writtenPath);
+      throwFor(cause == CFileException::genericException ? CFileException::hardIO : cause, EIO, m_strFileName);
+    }
+  }
   if (impl->save) {
     std::unique_ptr<QSaveFile> save = std::move(impl->save);
     if (g_commitFault) {

@@ -104,15 +104,27 @@ CString pathFromNative(const std::string& bytes) {
 }
 
 CString displayPath(const CString& path) {
-  std::u16string s = path.str();
+  static constexpr char16_t kHex[] = u"0123456789abcdef";
+  const std::u16string& s = path.str();
+  std::u16string out;
+  out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char16_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
-      ++i;
-    else if (c >= 0xD800 && c <= 0xDFFF)
-      s[i] = 0xFFFD;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      out += c;
+      out += s[++i];
+    } else if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
+      const unsigned byte = c - kEscapeBase;
+      out += u"\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out += u'\uFFFD';
+    } else {
+      out += c;
+    }
   }
-  return CString(s.c_str(), static_cast<int>(s.size()));
+  return CString(out.c_str(), static_cast<int>(out.size()));
 }
 
 CString absolutePath(const CString& path) {

@@ -78,13 +78,20 @@ CString CRecentFileList::operator[](int index) const {
 void CRecentFileList::Add(LPCTSTR path) {
   if (!path || !*path) return;
   const CString full = afx_detail::absolutePath(CString(path));
-  m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), full), m_entries.end());
-  m_entries.insert(m_entries.begin(), full);
-  if (GetCount() > m_nSize) m_entries.resize(static_cast<std::size_t>(m_nSize));
+  putFirst(m_entries, full);
+  m_pending.emplace_back(true, full);
 }
 
 void CRecentFileList::Remove(int index) {
-  if (index >= 0 && index < GetCount()) m_entries.erase(m_entries.begin() + index);
+  if (index < 0 || index >= GetCount()) return;
+  m_pending.emplace_back(false, m_entries[static_cast<std::size_t>(index)]);
+  m_entries.erase(m_entries.begin() + index);
+}
+
+void CRecentFileList::putFirst(std::vector<CString>& list, const CString& path) const {
+  list.erase(std::remove(list.begin(), list.end(), path), list.end());
+  list.insert(list.begin(), path);
+  if (static_cast<int>(list.size()) > m_nSize) list.resize(static_cast<std::size_t>(m_nSize));
 }
 
 BOOL CRecentFileList::GetDisplayName(CString& name, int index) const {
@@ -196,6 +203,7 @@ void CRecentFileList::ReadList() {
   CWinApp* app = AfxGetApp();
   if (!app) return;
   m_entries.clear();
+  m_pending.clear();
   for (int i = 0; i < m_nSize; ++i) {
     const CString path = app->GetProfileString(m_strSectionName, entryName(i), nullptr);
     if (path.IsEmpty() || std::find(m_entries.begin(), m_entries.end(), path) != m_entries.end()) continue;
@@ -205,7 +213,27 @@ void CRecentFileList::ReadList() {
 
 void CRecentFileList::WriteList() {
   CWinApp* app = AfxGetApp();
-  if (!app) return;
-  for (int i = 0; i < m_nSize; ++i)
-    app->WriteProfileString(m_strSectionName, entryName(i), i < GetCount() ? static_cast<LPCTSTR>(m_entries[static_cast<std::size_t>(i)]) : nullptr);
+  if (!app || m_pending.empty()) return;
+  app->UpdateProfileSection(m_strSectionName, [&](std::map<CString, CString>& stored) {
+    std::vector<CString> list;
+    for (int i = 0; i < m_nSize; ++i) {
+      auto e = stored.find(entryName(i));
+      if (e != stored.end() && !e->second.IsEmpty() && std::find(list.begin(), list.end(), e->second) == list.end())
+        list.push_back(e->second);
+    }
+    for (const auto& [added, path] : m_pending) {
+      if (added)
+        putFirst(list, path);
+      else
+        list.erase(std::remove(list.begin(), list.end(), path), list.end());
+    }
+    for (int i = 0; i < m_nSize; ++i) {
+      if (i < static_cast<int>(list.size()))
+        stored[entryName(i)] = list[static_cast<std::size_t>(i)];
+      else
+        stored.erase(entryName(i));
+    }
+    m_entries = std::move(list);
+  });
+  m_pending.clear();
 }

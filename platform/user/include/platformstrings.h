@@ -57,6 +57,8 @@
 // Shown in a save dialog under a name the folder cannot hold (%1: the most
 // bytes a name may have there, %2: the name's bytes).
 #define QV_IDS_NAME_TOO_LONG 61843
+// Save found the document's file replaced or changed by someone else.
+#define QV_IDP_ASK_TO_REPLACE_CHANGED 61844  // %1: the file's name
 
 // ---- archive errors (%1: the file's name) -------------------------------------------
 #define AFX_IDP_ARCH_NONE 61856

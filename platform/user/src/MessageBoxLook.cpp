@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QWidget>
 #include <array>
@@ -75,6 +76,10 @@ void setUpMessageBox(QMessageBox& box, UINT type) {
     default: box.setStandardButtons(QMessageBox::Ok); break;
   }
   for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
+  if (type & MB_DEFBUTTON2) {
+    const QList<QAbstractButton*> buttons = box.buttons();
+    if (buttons.size() >= 2) box.setDefaultButton(qobject_cast<QPushButton*>(buttons[1]));
+  }
 }
 
 }  // namespace user

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: a file opened from the command line is
+# replaced by another program the way most editors save (a new file renamed
+# over it); Ctrl+S then asks before it empties the other program's file, and
+# the default answer keeps its bytes. Saved again while nothing changed, the
+# file is not touched at all.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/session.sh"
+
+start_xvfb 1280x800
+export DISPLAY=$xvfb_display
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
+export HOME="$work/home"
+mkdir -p "$HOME" "$work/files"
+
+fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
+# The message box: a window of the program titled as the program alone.
+box() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
+
+rep="$work/files/rep.txt"
+printf 'opened by quorvane\n' >"$rep"
+"$program" "$rep" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+main=$(window '^rep.txt - Quorvane$')
+[ -n "$main" ] || fail "no main window for rep.txt"
+
+# Nothing changed: Save writes nothing and asks nothing.
+inode=$(stat -c %i "$rep")
+keys "$main" ctrl+s
+sleep 1
+[ -z "$(box 1)" ] || fail "Save of the unchanged file asked a question"
+[ "$(stat -c %i "$rep")" = "$inode" ] && [ "$(cat "$rep")" = "opened by quorvane" ] ||
+  fail "Save of the unchanged file touched it"
+
+# Another program saves by renaming a new file over it.
+printf 'the other program wrote this\n' >"$work/files/.rep.txt.new"
+mv "$work/files/.rep.txt.new" "$rep"
+theirs=$(sha256sum <"$rep")
+
+keys "$main" ctrl+s
+question=$(box) || true
+[ -n "$question" ] || fail "Save over the replaced file asked nothing (file now $(wc -c <"$rep") bytes)"
+sleep 0.3
+import -window root "$work/question.png" 2>/dev/null || true
+keys "$question" Return  # the default answer: no
+for _ in $(seq 50); do [ -z "$(box 0.2)" ] && break; done
+[ "$(sha256sum <"$rep")" = "$theirs" ] || fail "the other program's bytes are gone: $(wc -c <"$rep") bytes left"
+kill -0 "$program_pid" || fail "the program ended"
+[ "${KEEP_SCREENSHOT:-}" ] && cp "$work/question.png" "$KEEP_SCREENSHOT"
+echo PASS

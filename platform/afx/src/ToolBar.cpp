@@ -97,6 +97,11 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
     delete dock;
     return FALSE;
   }
+  // Its floating window closed by the window system: hidden, as by the
+  // View menu, so that the menu's check mark follows.
+  dock->onClose = [this] {
+    if (m_pDockSite) m_pDockSite->ShowControlBar(this, FALSE, FALSE);
+  };
   return TRUE;
 }
 

@@ -6,6 +6,8 @@
 #include <QDockWidget>
 #include <QLayout>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace afx_detail {
@@ -72,7 +74,12 @@ class BarGripper : public QWidget {
 
  private:
   bool vertical() const;
+  // A floating bar moved by the compositor (Wayland) rather than by Qt.
+  bool movedByCompositor() const;
   QDockWidget* m_dock;
+  // Where the button went down on such a bar, until it moves far enough to
+  // be a drag (a second click is a double-click instead).
+  std::optional<QPoint> m_pressAt;
 };
 
 // The dock widget of a toolbar: keeps its gripper, its buttons' flow and
@@ -84,9 +91,13 @@ class ToolDock : public QDockWidget {
   ButtonFlowLayout* flow() const { return m_flow; }
   // Called whenever it docks somewhere else or floats.
   void follow(Qt::DockWidgetArea area);
+  // What closing its floating window (by the window system) does instead
+  // of closing it: hides the bar the way the program would.
+  std::function<void()> onClose;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* m_area;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DisplayCheck.h"
+#include "WaylandLocks.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -116,6 +117,7 @@ BOOL QvInitializeHost(int& argc, char** argv) {
     QCoreApplication::installTranslator(h.translator.get());
 
   h.app->installEventFilter(new IdleWatcher(h.app.get()));
+  user::watchWaylandLocks();
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
     if (host().idle) host().idle();
   });

@@ -5,6 +5,8 @@
 #include <X11/XKBlib.h>
 #include <set>
 
+#include "WaylandLocks.h"
+
 namespace user {
 
 namespace {
@@ -15,7 +17,8 @@ std::set<int>& keysDown() {
 }
 
 // Lock states seen from key presses: the fallback where the display cannot
-// be asked (Wayland, offscreen). It starts with every lock off.
+// be asked (offscreen, Wayland without a seat keyboard or before the
+// compositor has told). It starts with every lock off.
 unsigned& toggledLocks() {
   static unsigned bits = 0;
   return bits;
@@ -99,6 +102,8 @@ SHORT GetKeyState(int vk) {
     unsigned locks = toggledLocks();
     if (auto source = lockSource()) {
       locks = source();
+    } else if (const std::optional<unsigned> compositor = waylandLockState()) {
+      locks = *compositor;
     } else if (Display* d = x11Display()) {
       unsigned indicators = 0;
       // Bit 0 Caps Lock, bit 1 Num Lock, bit 2 Scroll Lock.

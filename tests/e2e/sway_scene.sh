@@ -2,7 +2,8 @@
 # The real program on sway, a compositor that shows its own background
 # through any pixel that is not opaque: the scene's black, white, green and
 # yellow arrive exact, the toolbar's enabled images are there, and after g
-# every one of 24 captures is a whole frame while the picture moves. With
+# every one of 24 captures is a whole frame while the picture moves; killed
+# under it, the compositor takes it down with one line and status 1. With
 # QV_E2E_SHOT_DIR set, the captures are kept there.
 set -euo pipefail
 program=$1
@@ -55,4 +56,12 @@ distinct=$(printf '%s\n' "${digests[@]}" | sort -u | wc -l)
 [ "$distinct" -ge 4 ] || fail "only $distinct different pictures in 24 captures after g"
 kill -0 "$program_pid" || fail "the program ended"
 grep "frames presented" "$work/program.log" | tail -n 2
+
+# The compositor killed under it: one line saying so, status 1, no abort.
+sway_real_pid=$(basename "$SWAYSOCK" .sock)
+kill "${sway_real_pid##*.}"
+timeout 10 tail --pid="$program_pid" -f /dev/null || fail "the program outlived its compositor"
+wait "$program_pid" && code=0 || code=$?
+lines=$(grep -cv "^quorvane diagnostics" "$work/program.log" || true)
+[ "$code" = 1 ] && [ "$lines" = 1 ] || fail "with the compositor gone: status $code, $lines lines besides diagnostics"
 echo PASS

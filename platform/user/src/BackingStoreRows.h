@@ -19,6 +19,10 @@ struct BackingRows {
   // What this paint may change, in the widget's device pixels: Qt's clip for
   // it, which leaves out whatever covers the widget (its children).
   RECT clip{0, 0, 0, 0};
+  // Rows at the same place hold what the last paint there left: the window
+  // system keeps one image per window (X11). A Wayland client cycles
+  // through buffers, and one at the same address may be a fresh one.
+  bool lasting = false;
   explicit operator bool() const { return pixels != nullptr; }
 };
 

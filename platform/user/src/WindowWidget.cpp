@@ -88,7 +88,7 @@ void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
   // The rows hold just what the last paint left there when it went to this
   // same place and nothing has drawn on the surface since.
   const bool stale = GdiIsSurfaceStale(surface);
-  const bool unchanged = stale && rec->presentedAt == rows.place;
+  const bool unchanged = stale && rows.lasting && rec->presentedAt == rows.place;
   if (!stale) {
     int w = 0, h = 0, stride = 0;
     const std::uint32_t* own = GdiBitmapPixels(surface, &w, &h, &stride);

@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
   binutils-mingw-w64-x86-64
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
-  xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev weston sway grim wtype
+  xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev weston openbox sway grim wtype
   desktop-file-utils
 )
 

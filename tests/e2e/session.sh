@@ -10,8 +10,9 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts an X server of its own on the first free display number, with a
-# screen of the given size (e.g. 1280x720) and any further options; its
-# name goes to $xvfb_display.
+# screen of the given size (e.g. 1280x720); its name goes to $xvfb_display.
+# Further arguments go to Xvfb (-noreset keeps root properties such as
+# xrdb's resources when the last client disconnects).
 start_xvfb() {
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp "${@:2}" >"$work/xvfb.log" 2>&1 &

@@ -3,11 +3,14 @@
 // the main window's timers still running behind it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -133,14 +136,20 @@ TEST_F(AboutBox, ShowsTheTemplatesCaptionIconTextsAndDefaultButton) {
   CAboutDlg dlg;
   runModal(dlg, [&](afx_detail::DialogHost* h) {
     EXPECT_EQ(h->windowTitle(), QStringLiteral("Quorvane 정보"));
-    EXPECT_EQ(h->size(), QSize((170 * units.cx + 2) / 4, (62 * units.cy + 4) / 8));
+    // The template's size in dialog units; taller only by what the texts'
+    // real line heights add (at most a few pixels).
+    EXPECT_EQ(h->width(), (170 * units.cx + 2) / 4);
+    EXPECT_GE(h->height(), (62 * units.cy + 4) / 8);
+    EXPECT_LE(h->height(), (62 * units.cy + 4) / 8 + units.cy / 2);
 
     auto* ok = qobject_cast<QPushButton*>(h->control(IDOK));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("확인"));
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->geometry(), QRect((113 * units.cx + 2) / 4, (41 * units.cy + 4) / 8, (50 * units.cx + 2) / 4,
-                                    (14 * units.cy + 4) / 8));
+    EXPECT_EQ(ok->geometry().size(), QSize((50 * units.cx + 2) / 4, (14 * units.cy + 4) / 8));
+    EXPECT_EQ(ok->x(), (113 * units.cx + 2) / 4);
+    EXPECT_EQ(h->height() - ok->geometry().bottom() - 1, (62 * units.cy + 4) / 8 - (55 * units.cy + 4) / 8)
+        << "the template's margin below the button";
 
     QStringList texts;
     const QLabel* icon = nullptr;
@@ -164,6 +173,64 @@ TEST_F(AboutBox, ShowsTheTemplatesCaptionIconTextsAndDefaultButton) {
     h->done(IDOK);
   });
 }
+
+// Whatever font the desktop gives (the family chosen for Korean, or one
+// without Hangul, whose letters then come from a fallback font of another
+// height), every text has the room its real metrics ask for, no control
+// overlaps another and all lie inside the box.
+class AboutBoxInFont : public AboutBox, public testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    m_saved = QApplication::font();
+    if (*GetParam()) {
+      QFont font = m_saved;
+      font.setFamilies({QString::fromLatin1(GetParam())});
+      QApplication::setFont(font);
+    }
+    AboutBox::SetUp();
+  }
+  void TearDown() override {
+    AboutBox::TearDown();
+    QApplication::setFont(m_saved);
+  }
+  QFont m_saved;
+};
+
+TEST_P(AboutBoxInFont, NoTextIsClipped) {
+  CAboutDlg dlg;
+  runModal(dlg, [&](afx_detail::DialogHost* h) {
+    std::vector<QWidget*> controls;
+    for (QWidget* w : h->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) controls.push_back(w);
+    ASSERT_EQ(controls.size(), 4u);
+    for (QWidget* w : controls) {
+      EXPECT_TRUE(h->rect().contains(w->geometry())) << w->metaObject()->className();
+      if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull()) {
+        // The line as Qt lays it out, fallback fonts and all.
+        QTextLayout layout(label->text(), label->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        EXPECT_GE(label->width(), line.naturalTextWidth()) << label->text().toStdString();
+        EXPECT_GE(label->height(), line.ascent() + line.descent()) << label->text().toStdString();
+      }
+      if (auto* button = qobject_cast<QPushButton*>(w)) {
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
+        EXPECT_GE(button->height(), button->fontMetrics().height());
+      }
+      for (QWidget* other : controls)
+        if (other != w) EXPECT_FALSE(w->geometry().intersects(other->geometry()));
+    }
+    h->done(IDOK);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, AboutBoxInFont, testing::Values("", "DejaVu Sans", "DejaVu Serif", "Noto Sans CJK KR"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = *info.param ? info.param : "Default";
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name;
+                         });
 
 TEST_F(AboutBox, OpensAnyNumberOfTimesEachTimeANewDialog) {
   QPointer<afx_detail::DialogHost> previous;

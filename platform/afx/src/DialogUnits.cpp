@@ -1,6 +1,7 @@
 #include "DialogUnits.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetrics>
 
 namespace afx_detail {
@@ -20,7 +21,8 @@ QFont dialogFont(const ResDialog& dialog) {
   const QString face = QString::fromUtf16(dialog.typeface.data(), static_cast<qsizetype>(dialog.typeface.size()));
   const bool shellFace = face.compare(QStringLiteral("MS Shell Dlg"), Qt::CaseInsensitive) == 0 ||
                          face.compare(QStringLiteral("MS Shell Dlg 2"), Qt::CaseInsensitive) == 0;
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  // The application's font is the system's, in the family the host chose.
+  QFont font = QGuiApplication::font();
   if (!dialog.hasFont) return font;
   if (!shellFace && !(dialog.style & kDsFixedSys) && !face.isEmpty()) font.setFamily(face);
   if (dialog.pointSize > 0) font.setPointSize(dialog.pointSize);

@@ -16,8 +16,9 @@ struct DialogBaseUnits {
 
 // The template's font on this system. The shell dialog faces ("MS Shell
 // Dlg", "MS Shell Dlg 2") and DS_FIXEDSYS stand for the desktop's own
-// interface font, so they become Qt's general system font at the template's
-// point size; any other face goes to fontconfig by name.
+// interface font, so they become the application's font (the system's, in
+// the family the host chose for Korean) at the template's point size; any
+// other face goes to fontconfig by name.
 QFont dialogFont(const ResDialog& dialog);
 
 // Base units measured the usual way: the width of the 52 Latin letters

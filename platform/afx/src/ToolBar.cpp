@@ -10,6 +10,7 @@
 
 #include "AfxFrameWnd.h"
 #include "MenuBarMirror.h"
+#include "ToolBarImage.h"
 #include "ToolBarWidgets.h"
 #include "qvwidgets.h"
 #include "resimages.h"
@@ -141,8 +142,8 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     }
     auto* button = new QToolButton(dock->buttonArea());
     const QImage cell = image.copy(cells[i] * layout->width, 0, layout->width, layout->height);
-    button->setIcon(QIcon(QPixmap::fromImage(cell)));
-    button->setIconSize(imageSize);
+    button->setIcon(QIcon(new afx_detail::ToolBarImageEngine(cell)));
+    button->setIconSize(afx_detail::toolBarIconSize(imageSize, dock->devicePixelRatioF()));
     // A button is its image plus 7 pixels each way.
     button->setFixedSize(imageSize + QSize(7, 7));
     button->setAutoRaise(m_parts->flat);

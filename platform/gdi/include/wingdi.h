@@ -8,6 +8,8 @@
 // from the user-interface thread only.
 #pragma once
 
+#include <string>
+
 #include "windef.h"
 
 // ---- object types (GetObjectType) -----------------------------------------
@@ -279,6 +281,17 @@ BOOL GdiIsSurfaceStale(HBITMAP surface);  // FALSE also for anything not a surfa
 // drawing, since a fill may leave parts of the memory unwritten.
 std::uint32_t* GdiBitmapPixels(HBITMAP bitmap, int* width, int* height, int* stride);
 int GdiBitmapBitsPerPixel(HBITMAP bitmap);  // 1 or 32, 0 for an invalid handle
+// The display's resolution in pixels per inch, as LOGPIXELSX and LOGPIXELSY
+// report it and as the stock fonts are sized: 96 until the windowing host
+// sets the display's own, once at start-up (a process keeps one system
+// resolution). Values are held to 96..480, the range of 100 % to 500 %.
+void GdiSetDisplayDpi(int dpi);
+int GdiGetDisplayDpi();
+// The family fontconfig chooses for the default face (sans-serif for
+// Korean text), UTF-8; empty when there is none. The windowing host gives
+// its widgets the same family, so that Latin letters and Hangul come from
+// one font everywhere.
+std::string GdiDefaultFamilyName();
 // For tests of failure handling: the next CreateCompatibleDC fails.
 void GdiFailNextContextCreation();
 // Bytes of freed pixel buffers kept for reuse.

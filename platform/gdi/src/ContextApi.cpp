@@ -143,7 +143,7 @@ int GetDeviceCaps(HDC dc, int index) {
     case BITSPIXEL: return target.bitsPerPixel();
     case PLANES: return 1;
     case LOGPIXELSX:
-    case LOGPIXELSY: return kDpi;
+    case LOGPIXELSY: return GdiGetDisplayDpi();
     default: return 0;
   }
 }

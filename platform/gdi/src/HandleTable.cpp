@@ -41,9 +41,22 @@ HandleTable::HandleTable() {
   stock_[WHITE_PEN] = insertStock(std::make_unique<Pen>(PS_SOLID, 0, RGB(255, 255, 255)));
   stock_[BLACK_PEN] = insertStock(std::make_unique<Pen>(PS_SOLID, 0, RGB(0, 0, 0)));
   stock_[NULL_PEN] = insertStock(std::make_unique<Pen>(PS_NULL, 0, 0));
-  stock_[SYSTEM_FONT] = insertStock(std::make_unique<Font>(text::defaultSystemFont()));
-  stock_[DEFAULT_GUI_FONT] = insertStock(std::make_unique<Font>(text::defaultGuiFont()));
+  stock_[SYSTEM_FONT] = insertStock(std::make_unique<Font>(text::defaultSystemFont(96)));
+  stock_[DEFAULT_GUI_FONT] = insertStock(std::make_unique<Font>(text::defaultGuiFont(96)));
   stockBitmap_ = static_cast<HBITMAP>(insertStock(Bitmap::create(1, 1, 1)));
+}
+
+void HandleTable::sizeStockFonts(int dpi) {
+  const std::pair<int, LOGFONTW> fonts[] = {{SYSTEM_FONT, text::defaultSystemFont(dpi)},
+                                            {DEFAULT_GUI_FONT, text::defaultGuiFont(dpi)}};
+  for (const auto& [index, logfont] : fonts) {
+    const auto key = reinterpret_cast<std::uintptr_t>(stock_[index]);
+    auto font = std::make_unique<Font>(logfont);
+    font->stock_ = true;
+    font->handle_ = stock_[index];
+    objects_[key] = std::move(font);
+    recent_[key % kRecentSlots] = Recent{};
+  }
 }
 
 HGDIOBJ HandleTable::insertStock(std::unique_ptr<GdiObject> object) {

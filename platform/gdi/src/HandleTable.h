@@ -33,6 +33,9 @@ class HandleTable {
 
   // Stock objects by GetStockObject index; null for an unknown index.
   HGDIOBJ stock(int index) const;
+  // Sizes the stock fonts for a display of `dpi` pixels per inch; their
+  // handles stay the same, so contexts that hold them follow.
+  void sizeStockFonts(int dpi);
   // The 1x1 monochrome bitmap every memory context starts with.
   HBITMAP stockBitmap() const { return stockBitmap_; }
 

@@ -27,8 +27,8 @@ QMainWindow* QvFrameHost(HWND wnd);
 void QvSetOuterWidget(HWND wnd, QWidget* outer);
 
 // Sizes a frame host so that its central widget is at least `clientWidth`
-// by `clientHeight`, with the bars around it, within the screen's available
-// area. Nothing happens for a window without a host.
+// by `clientHeight` device pixels, with the bars around it, within the
+// screen's available area. Nothing happens for a window without a host.
 void QvFitFrameToClient(HWND wnd, int clientWidth, int clientHeight);
 
 // A copy of a 32-bit bitmap's pixels as Qt takes them: Format_RGB32 with

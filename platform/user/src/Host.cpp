@@ -1,8 +1,10 @@
 // The host process: the Qt application, the display check, the loop.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "DisplayCheck.h"
+#include "ScaleFactor.h"
 #include "WaylandLocks.h"
 #include "WindowRecord.h"
 #include "winuser.h"
@@ -101,6 +104,13 @@ BOOL QvInitializeHost(int& argc, char** argv) {
     return FALSE;
   }
   setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
+  const char* factor = std::getenv("QT_SCALE_FACTOR");
+  const user::ScaleFactorCheck scale = user::checkScaleFactor(factor ? factor : "");
+  if (!scale.note.empty()) std::fprintf(stderr, "quorvane: %s\n", scale.note.c_str());
+  if (scale.value.empty())
+    unsetenv("QT_SCALE_FACTOR");
+  else
+    setenv("QT_SCALE_FACTOR", scale.value.c_str(), 1);
   for (auto& a : h.args) h.argv.push_back(a.data());
   h.argv.push_back(nullptr);
   h.argc = static_cast<int>(h.args.size());
@@ -109,6 +119,23 @@ BOOL QvInitializeHost(int& argc, char** argv) {
   qInstallMessageHandler(previous);
   for (const std::string& message : heldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
   heldMessages().clear();
+
+  // The program draws in device pixels and sizes its default fonts for the
+  // display's resolution: the logical resolution Qt reports, times the
+  // ratio at which it scales widgets on the primary screen.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    GdiSetDisplayDpi(qRound(screen->logicalDotsPerInchY() * screen->devicePixelRatio()));
+  }
+
+  // The chrome in the family chosen for Korean, whatever the locale: without
+  // it a non-Korean locale takes Latin letters from one font and Hangul
+  // from another.
+  const std::string family = GdiDefaultFamilyName();
+  if (!family.empty()) {
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QString::fromStdString(family)});
+    QApplication::setFont(font);
+  }
 
   // Qt's own dialog buttons in Korean.
   h.translator = std::make_unique<QTranslator>();

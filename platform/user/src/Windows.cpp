@@ -107,11 +107,16 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   if (!parentWidget) widget->setWindowTitle(QString::fromUtf16(rec.text.c_str(), static_cast<qsizetype>(rec.text.size())));
   int w = (width == CW_USEDEFAULT || width <= 0) ? 1024 : width;
   int h = (height == CW_USEDEFAULT || height <= 0) ? 720 : height;
+  // A top-level window at the default position is placed by the window
+  // manager: Qt gives it no position hint as long as it is only resized.
+  const bool defaultPosition = !parentWidget && x == CW_USEDEFAULT;
   if (x == CW_USEDEFAULT) x = 0;
   if (y == CW_USEDEFAULT) y = 0;
   // A child's place is in its parent's client coordinates: device pixels.
   const QRect placed = placement(parentWidget, RECT{x, y, x + w, y + h});
-  if (edge) {
+  if (defaultPosition) {
+    widget->resize(placed.size());
+  } else if (edge) {
     edge->setGeometry(placed);
     widget->setGeometry(rec.edge, rec.edge, std::max(0, placed.width() - 2 * rec.edge),
                         std::max(0, placed.height() - 2 * rec.edge));
@@ -269,9 +274,10 @@ BOOL GetWindowRect(HWND wnd, LPRECT rect) {
   WindowRecord* rec = findWindow(wnd);
   QWidget* w = rec ? outerWidget(*rec) : nullptr;
   if (!w || !rect) return FALSE;
+  // Screen coordinates are device pixels, as client coordinates are.
   QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
   QRect frame = w->isWindow() ? w->frameGeometry() : QRect(topLeft, w->size());
-  *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  *rect = toDeviceRect(frame, w->devicePixelRatioF());
   return TRUE;
 }
 

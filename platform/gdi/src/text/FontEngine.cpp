@@ -8,9 +8,10 @@ std::shared_ptr<SizedFace> resolveFace(const LOGFONTW& font) { return FaceRegist
 
 namespace {
 
-LOGFONTW defaultFaceFont(LONG height, LONG weight) {
+// A height given for 96 pixels per inch, at `dpi`, rounded to nearest.
+LOGFONTW defaultFaceFont(LONG height96, int dpi, LONG weight) {
   LOGFONTW font{};
-  font.lfHeight = height;
+  font.lfHeight = -((-height96 * dpi + 48) / 96);
   font.lfWeight = weight;
   font.lfCharSet = DEFAULT_CHARSET;
   return font;
@@ -18,7 +19,7 @@ LOGFONTW defaultFaceFont(LONG height, LONG weight) {
 
 }  // namespace
 
-LOGFONTW defaultSystemFont() { return defaultFaceFont(-16, FW_BOLD); }
-LOGFONTW defaultGuiFont() { return defaultFaceFont(-12, FW_NORMAL); }
+LOGFONTW defaultSystemFont(int dpi) { return defaultFaceFont(-16, dpi, FW_BOLD); }
+LOGFONTW defaultGuiFont(int dpi) { return defaultFaceFont(-12, dpi, FW_NORMAL); }
 
 }  // namespace gdi::text

@@ -72,8 +72,9 @@ class SizedFace {
 // descent), 0 for the default size.
 std::shared_ptr<SizedFace> resolveFace(const LOGFONTW& font);
 
-// The logical font of the stock SYSTEM_FONT / DEFAULT_GUI_FONT objects.
-LOGFONTW defaultSystemFont();
-LOGFONTW defaultGuiFont();
+// The logical font of the stock SYSTEM_FONT / DEFAULT_GUI_FONT objects on a
+// display of `dpi` pixels per inch: their heights grow with it.
+LOGFONTW defaultSystemFont(int dpi = 96);
+LOGFONTW defaultGuiFont(int dpi = 96);
 
 }  // namespace gdi::text

@@ -1,0 +1,25 @@
+// The display's resolution (what contexts report as their pixels per inch
+// and what the stock fonts are sized for) and the display's default family.
+#include <algorithm>
+
+#include "HandleTable.h"
+#include "text/FontEngine.h"
+#include "wingdi.h"
+
+namespace {
+int g_dpi = 96;
+}  // namespace
+
+void GdiSetDisplayDpi(int dpi) {
+  const int held = std::clamp(dpi, 96, 480);
+  if (held == g_dpi) return;
+  g_dpi = held;
+  gdi::HandleTable::instance().sizeStockFonts(held);
+}
+
+int GdiGetDisplayDpi() { return g_dpi; }
+
+std::string GdiDefaultFamilyName() {
+  const auto face = gdi::text::resolveFace(gdi::text::defaultGuiFont());
+  return face ? face->familyName() : std::string();
+}

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libqt6opengl6-dev qt6-wayland
+  qt6-base-private-dev libwayland-dev libxkbcommon-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
   binutils-mingw-w64-x86-64
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev libwayland-dev weston
   desktop-file-utils locales appstream scdoc man-db librsvg2-bin python3 dpkg-dev lintian
-  openbox adwaita-icon-theme tigervnc-standalone-server tigervnc-viewer iproute2
+  openbox adwaita-icon-theme tigervnc-standalone-server tigervnc-viewer iproute2 sway grim
+  wtype
 )
 
 sudo_cmd=()

@@ -100,7 +100,9 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
   dock->setFeatures(dock->features() & ~(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable));
   if (!(dwStyle & CBRS_GRIPPER)) dock->setTitleBarWidget(new QWidget(dock));
   dock->hide();
-  // The floating caption's close box hides the bar as the View menu does.
+  // The floating caption's close box, and the window system closing the
+  // floating window, hide the bar as the View menu does, so that the menu's
+  // check mark follows.
   dock->setCloseHandler([this] {
     if (CFrameWnd* frame = GetDockingFrame())
       frame->ShowControlBar(this, FALSE, FALSE);

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -315,22 +317,46 @@ void BarGripper::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &opt, &p, this);
 }
 
+// Wayland lets no client place its own windows: a floating bar is moved by
+// the compositor, once the pointer has moved far enough with the button down.
+bool BarGripper::movedByCompositor() const {
+  return m_dock->isFloating() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void BarGripper::mousePressEvent(QMouseEvent* event) {
-  // Wayland lets no client place its own windows: a floating bar is moved
-  // by the compositor.
-  if (m_dock->isFloating() && event->button() == Qt::LeftButton &&
-      QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    if (QWindow* w = m_dock->windowHandle(); w && w->startSystemMove()) {
-      event->accept();
-      return;
-    }
+  if (movedByCompositor() && event->button() == Qt::LeftButton) {
+    m_pressAt = event->position().toPoint();
+    event->accept();
+    return;
   }
   event->ignore();
 }
 
-void BarGripper::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }
-void BarGripper::mouseReleaseEvent(QMouseEvent* event) { event->ignore(); }
-void BarGripper::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
+void BarGripper::mouseMoveEvent(QMouseEvent* event) {
+  if (m_pressAt && (event->position().toPoint() - *m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+    m_pressAt.reset();
+    if (QWindow* w = m_dock->windowHandle(); w && movedByCompositor()) w->startSystemMove();
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void BarGripper::mouseReleaseEvent(QMouseEvent* event) {
+  m_pressAt.reset();
+  event->ignore();
+}
+
+void BarGripper::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Qt's own double-click would not reach it here: docks again where it was.
+  if (movedByCompositor() && event->button() == Qt::LeftButton) {
+    m_pressAt.reset();
+    m_dock->setFloating(false);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
 
 // ---- ToolDock ---------------------------------------------------------------------
 
@@ -357,6 +383,17 @@ void ToolDock::resizeEvent(QResizeEvent* event) {
     const int rows = m_flow->heightForWidth(m_area->width());
     if (rows != m_area->height()) resize(width(), height() - m_area->height() + rows);
   });
+}
+
+void ToolDock::closeEvent(QCloseEvent* event) {
+  // Only a floating bar has a window to close (Qt's close of a window the
+  // compositor closed is not marked spontaneous).
+  if (!isFloating() || !m_onClose) {
+    QDockWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  m_onClose();
 }
 
 void ToolDock::follow(Qt::DockWidgetArea area) {

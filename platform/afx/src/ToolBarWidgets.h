@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QToolButton;
@@ -78,8 +79,13 @@ class BarGripper : public QWidget {
 
  private:
   bool vertical() const;
+  // A floating bar moved by the compositor (Wayland) rather than by Qt.
+  bool movedByCompositor() const;
   QDockWidget* m_dock;
   QToolButton* m_close;
+  // Where the button went down on such a bar, until it moves far enough to
+  // be a drag (a second click is a double-click instead).
+  std::optional<QPoint> m_pressAt;
 };
 
 // The dock widget of a toolbar: keeps its gripper, its buttons' flow and
@@ -91,7 +97,8 @@ class ToolDock : public QDockWidget {
   ButtonFlowLayout* flow() const { return m_flow; }
   // Called whenever it docks somewhere else or floats.
   void follow(Qt::DockWidgetArea area);
-  // What the close box of the floating bar's caption does.
+  // What the close box of the floating bar's caption does, and what closing
+  // its floating window by the window system does instead of closing it.
   void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
   void closeFromCaption() {
     if (m_onClose) m_onClose();
@@ -99,6 +106,7 @@ class ToolDock : public QDockWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* m_area;

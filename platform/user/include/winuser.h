@@ -115,12 +115,18 @@ SHORT GetKeyState(int virtualKey);
 // Bit 15: the key is down now (modifiers as the display has them at this
 // moment).
 SHORT GetAsyncKeyState(int virtualKey);
-// Where GetKeyState reads the three lock keys from. By default: on X11 the
-// display's keyboard indicators; elsewhere (Wayland, offscreen), where no
-// client may ask, the lock keys seen pressed in this program's windows since
-// it started, all off at first. A source of one's own (tests, say) returns
-// bit 0 Caps Lock, bit 1 Num Lock, bit 2 Scroll Lock; null restores the
-// default.
+// Where GetKeyState reads the three lock keys from. By default:
+// - X11: the display's keyboard indicators, whoever toggled them, at once.
+// - Wayland: the locked modifiers the compositor last sent this program's
+//   keyboard, through the keymap's Caps, Num and Scroll Lock indicators
+//   (Scroll only where the keymap lights it). The compositor tells them
+//   while one of our windows has the keyboard and again when one gains it,
+//   so a lock toggled in another program shows once ours is back in front.
+// - Until then, on a seat without a keyboard, and offscreen: the lock keys
+//   seen pressed in this program's windows since it started, all off at
+//   first.
+// A source of one's own (tests, say) returns bit 0 Caps Lock, bit 1 Num
+// Lock, bit 2 Scroll Lock; null restores the default.
 void QvSetLockStateSource(unsigned (*source)());
 
 // ---- window classes and creation -------------------------------------------

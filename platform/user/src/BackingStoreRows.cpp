@@ -1,6 +1,7 @@
 #include "BackingStoreRows.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -73,6 +74,7 @@ BackingRows paintTargetRows(QWidget& widget) {
       std::fabs(t.dy() - at.y()) > 1e-6)
     return {};
   BackingRows rows = rowsAt(*image, at, deviceClientSize(&widget));
+  rows.lasting = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
   const QRect c = clip.boundingRect().translated(-at);
   rows.clip = rectIntersect(RECT{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()},
                             RECT{0, 0, rows.place.size.width(), rows.place.size.height()});

@@ -20,6 +20,10 @@ struct BackingRows {
   // it, which leaves out whatever covers the widget (its children).
   RECT clip{0, 0, 0, 0};
   bool oneRect = false;  // the clip is that one rectangle, not a bounding box
+  // Rows at the same place hold what the last paint there left: the window
+  // system keeps one image per window (X11). A Wayland client cycles
+  // through buffers, and one at the same address may be a fresh one.
+  bool lasting = false;
   explicit operator bool() const { return pixels != nullptr; }
 };
 

@@ -19,6 +19,7 @@
 #include "OpenFileLimit.h"
 #include "ScaleFactor.h"
 #include "WaylandSeat.h"
+#include "WaylandLocks.h"
 #include "WindowRecord.h"
 #include "winuser.h"
 
@@ -165,6 +166,7 @@ BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
 
   h.app->installEventFilter(new IdleWatcher(h.app.get()));
   user::watchKeyboard();
+  user::watchWaylandLocks();
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
     if (host().idle) host().idle();
   });

@@ -6,6 +6,8 @@
 #include <X11/XKBlib.h>
 #include <set>
 
+#include "WaylandLocks.h"
+
 // Xlib's event names would shadow Qt's event types below.
 #undef KeyPress
 #undef KeyRelease
@@ -28,7 +30,8 @@ KeyState& keyState() {
 }
 
 // Lock states seen from key presses: the fallback where the display cannot
-// be asked (Wayland, offscreen). It starts with every lock off.
+// be asked (offscreen, Wayland without a seat keyboard or before the
+// compositor has told). It starts with every lock off.
 unsigned& toggledLocks() {
   static unsigned bits = 0;
   return bits;
@@ -174,6 +177,8 @@ SHORT keyStateWith(int vk, Qt::KeyboardModifiers modifiers) {
     unsigned locks = toggledLocks();
     if (auto source = lockSource()) {
       locks = source();
+    } else if (const std::optional<unsigned> compositor = waylandLockState()) {
+      locks = *compositor;
     } else if (Display* d = x11Display()) {
       unsigned indicators = 0;
       // Bit 0 Caps Lock, bit 1 Num Lock, bit 2 Scroll Lock.

@@ -176,7 +176,7 @@ void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
   // The rows hold just what the last paint left there when it went to this
   // same place and nothing has drawn on the surface since.
   const bool stale = GdiIsSurfaceStale(surface);
-  const bool unchanged = stale && rec->presentedAt == rows.place;
+  const bool unchanged = stale && rows.lasting && rec->presentedAt == rows.place;
   if (!stale) {
     BITMAP size{};
     if (!GetObjectW(surface, sizeof size, &size) || size.bmWidth != rows.place.size.width() ||

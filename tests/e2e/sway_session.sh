@@ -1,0 +1,100 @@
+# Sourced after session.sh: a sway compositor nested in an Xvfb of its own,
+# through wlroots' X11 backend, so that xdotool's pointer and keys on that
+# X display reach sway's seat as real input and sway's Wayland clients get
+# them. sway refuses to run as root: as root, it and its clients run as an
+# unprivileged user of their own, created here once, with a private
+# XDG_RUNTIME_DIR and HOME. Captures come from the X display (import).
+#
+#   start_sway WIDTHxHEIGHT [CONFIG LINE...]  sets $sway_display (X), $SWAYSOCK, $sway_runtime
+#   as_sway_user CMD...    runs CMD as the compositor's user in its session
+#   sway_msg ARGS...       swaymsg to this compositor
+#   sway_rect REGEX        "x y w h" of the first window whose title matches,
+#                          its content only, in screen (= X display) pixels
+#
+# Exits 77 (skipped) only where sway cannot run at all: it is not installed,
+# or it ends before serving anything; its log says why.
+sway_user=quorvane-e2e
+
+as_sway_user() {
+  local env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$sway_home" XDG_RUNTIME_DIR="$sway_runtime"
+    LANG="${LANG:-C.UTF-8}" ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY}
+    ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS})
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u "$sway_user" -- "${env[@]}" "$@"
+  else
+    "${env[@]}" "$@"
+  fi
+}
+
+start_sway() {
+  local size=$1
+  shift
+  if ! command -v sway >/dev/null || ! command -v swaymsg >/dev/null; then
+    echo "SKIP: sway is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+  if [ "$(id -u)" -eq 0 ] && ! id "$sway_user" >/dev/null 2>&1; then
+    # Tests running side by side may race to create it.
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$sway_user" 2>/dev/null ||
+      id "$sway_user" >/dev/null
+  fi
+  chmod 711 "$work"
+  sway_runtime="$work/sway-runtime"
+  sway_home="$work/sway-home"
+  mkdir -m 700 "$sway_runtime"
+  mkdir -m 755 "$sway_home"
+  [ "$(id -u)" -ne 0 ] || chown "$sway_user:" "$sway_runtime" "$sway_home"
+  # The X server lets any local client in: the compositor runs as another user.
+  start_xvfb "$size" -ac
+  sway_display=$xvfb_display
+  {
+    echo "output X11-1 resolution ${size} position 0 0"
+    echo "xwayland disable"
+    echo "focus_follows_mouse no"
+    printf '%s\n' "$@"
+  } >"$work/sway.config"
+  chmod 644 "$work/sway.config"
+  as_sway_user env DISPLAY="$sway_display" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
+    sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+  sway_pid=$!
+  pids+=($sway_pid)
+  SWAYSOCK=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$sway_pid" 2>/dev/null; then break; fi
+    SWAYSOCK=$(find "$sway_runtime" -maxdepth 1 -name 'sway-ipc.*.sock' 2>/dev/null | head -n1)
+    WAYLAND_DISPLAY=$(find "$sway_runtime" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -printf '%f\n' 2>/dev/null |
+      head -n1)
+    [ -n "$SWAYSOCK" ] && [ -n "$WAYLAND_DISPLAY" ] && break
+    sleep 0.1
+  done
+  if [ -z "$SWAYSOCK" ] || [ -z "$WAYLAND_DISPLAY" ]; then
+    if ! kill -0 "$sway_pid" 2>/dev/null; then
+      echo "SKIP: sway could not start here:"
+      tail -n 20 "$work/sway.log"
+      exit 77
+    fi
+    echo "FAIL: sway runs but serves no Wayland socket"
+    tail -n 20 "$work/sway.log"
+    exit 1
+  fi
+  export SWAYSOCK WAYLAND_DISPLAY
+  # The pointer starts in the middle of the output, away from any edge.
+  DISPLAY=$sway_display xdotool mousemove $((${size%x*} / 2)) $((${size#*x} / 2))
+}
+
+sway_msg() { as_sway_user swaymsg -s "$SWAYSOCK" "$@"; }
+
+sway_rect() {
+  sway_msg -t get_tree | python3 -c '
+import json, re, sys
+def walk(n):
+    yield n
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        yield from walk(c)
+for n in walk(json.load(sys.stdin)):
+    if n.get("pid") and re.search(sys.argv[1], n.get("name") or ""):
+        r, w = n["rect"], n["window_rect"]
+        print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+        break
+' "$1"
+}

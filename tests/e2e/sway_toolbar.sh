@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The toolbar on sway, driven with the pointer: dragged out of its dock area
+# it floats, with its images; dragged by its title the compositor moves it;
+# double-clicked on its title it docks again where it was; dragged by its
+# gripper to the left side it docks there, and after floating once more a
+# double-click docks it on the left again; the View menu hides and shows
+# it; and closed by the compositor while floating it is hidden, the View
+# menu's check mark following. With QV_E2E_SHOT_DIR set, the captures are
+# kept there.
+set -euo pipefail
+program=$1
+here=$(dirname "$0")
+source "$here/session.sh"
+source "$here/sway_session.sh"
+
+start_sway 1280x720
+export DISPLAY=$sway_display
+as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=($program_pid)
+fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
+shot() {
+  import -window root "$work/$1.png"
+  if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/$1.png" "$QV_E2E_SHOT_DIR/sway_$1.png"; fi
+}
+origin() { python3 "$here/view_origin.py" "$work/$1.png"; }
+# The view's origin once it settles after a change of the bars.
+settled_origin() {
+  local name=$1 last="" now
+  for _ in $(seq 20); do
+    sleep 0.2
+    shot "$name"
+    now=$(origin "$name" 2>/dev/null || true)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then echo "$now"; return 0; fi
+    last=$now
+  done
+  echo "$last"
+}
+floating() { sway_rect '^도구 모음$'; }
+# Waits up to three seconds for the floating bar to appear and settle (or,
+# with "none", to go) and prints its rectangle.
+wait_floating() {
+  local r="" last=""
+  for _ in $(seq 30); do
+    r=$(floating)
+    if [ "${1:-}" = none ]; then [ -z "$r" ] && return 0; else [ -n "$r" ] && [ "$r" = "$last" ] && { echo "$r"; return 0; }; fi
+    last=$r
+    sleep 0.15
+  done
+  return 1
+}
+drag() {  # x1 y1 x2 y2, in small steps with the button down
+  local x1=$1 y1=$2 x2=$3 y2=$4
+  xdotool mousemove "$x1" "$y1"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}
+double_click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click --repeat 2 --delay 80 1; }
+# The View menu's toolbar item: opens the menu and clicks it, or with
+# "look" only tells whether it is checked ("on"/"off") and closes the menu.
+view_menu_toolbar() {
+  xdotool mousemove $((wx + 133)) $((wy + 11)) click 1
+  sleep 0.6
+  shot menu
+  local mark
+  mark=$(convert "$work/menu.png" -crop "10x10+$((wx + 120))+$((wy + 29))" +repage -threshold 50% -negate \
+    -format '%[fx:round(mean*w*h)]' info:)
+  if [ "$1" = look ]; then
+    xdotool key Escape
+    sleep 0.3
+    [ "$mark" -ge 5 ] && echo on || echo off
+  else
+    xdotool mousemove $((wx + 160)) $((wy + 34)) click 1
+  fi
+}
+
+for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
+read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
+[ -n "$wx" ] || fail "no main window on sway"
+read -r ox0 oy0 <<<"$(settled_origin docked)"
+[ "$ox0" -le 3 ] && [ "$oy0" -gt 40 ] || fail "view at ($ox0,$oy0) with the toolbar docked at the top"
+
+# Out of the dock area by its gripper: it floats, showing its images.
+drag $((ox0 + 3)) $((oy0 - 19)) 600 400
+read -r fx fy fw fh <<<"$(wait_floating)" || fail "dragging the gripper out did not float the toolbar"
+shot floating
+black=$(convert "$work/floating.png" -crop "16x16+$((fx + 5))+$((fy + 23))" +repage -threshold 4% -negate \
+  -format '%[fx:round(mean*w*h)]' info:)
+[ "$black" -ge 20 ] || fail "the floating toolbar's New image has $black black pixels"
+
+# By its title, through the compositor.
+drag $((fx + 40)) $((fy + 7)) $((fx + 340)) $((fy - 120))
+sleep 0.5
+read -r mx my _ _ <<<"$(floating)"
+[ -n "$mx" ] && [ $((mx - fx)) -ge 200 ] || fail "floating toolbar at ($fx,$fy) moved to ($mx,$my)"
+
+# A double-click on its title docks it again at the top.
+double_click $((mx + 40)) $((my + 7))
+wait_floating none || fail "a double-click on the title did not dock the toolbar"
+read -r ox1 oy1 <<<"$(settled_origin docked_again)"
+[ "$ox1" = "$ox0" ] && [ "$oy1" = "$oy0" ] || fail "view at ($ox1,$oy1) after docking again, expected ($ox0,$oy0)"
+
+# By its gripper onto the left side.
+drag $((ox0 + 3)) $((oy0 - 19)) $((wx + 6)) $((wy + wh / 2))
+read -r ox2 oy2 <<<"$(settled_origin left)"
+[ -z "$(floating)" ] && [ "$ox2" -gt 20 ] && [ "$oy2" -lt "$oy0" ] ||
+  fail "view at ($ox2,$oy2) after dragging the toolbar to the left side"
+
+# Floated from there and double-clicked: back on the left.
+drag $((wx + 12)) $((oy2 + 4)) 600 400
+read -r fx fy fw fh <<<"$(wait_floating)" || fail "dragging the left gripper out did not float the toolbar"
+double_click $((fx + 40)) $((fy + 7))
+wait_floating none || fail "a double-click on the title did not dock the toolbar"
+read -r ox3 oy3 <<<"$(settled_origin left_again)"
+[ "$ox3" = "$ox2" ] && [ "$oy3" = "$oy2" ] || fail "view at ($ox3,$oy3) after docking again, expected ($ox2,$oy2)"
+
+# The View menu hides it and shows it again on the left.
+view_menu_toolbar click
+read -r ox4 oy4 <<<"$(settled_origin hidden)"
+[ "$ox4" -le 3 ] || fail "view at ($ox4,$oy4) with the toolbar hidden"
+[ "$(view_menu_toolbar look)" = off ] || fail "the View menu's toolbar item is checked while it is hidden"
+view_menu_toolbar click
+read -r ox5 oy5 <<<"$(settled_origin shown)"
+[ "$ox5" = "$ox2" ] && [ "$oy5" = "$oy2" ] || fail "view at ($ox5,$oy5) shown again, expected ($ox2,$oy2)"
+
+# Floating and closed by the compositor: hidden, unchecked, still running.
+drag $((wx + 12)) $((oy2 + 4)) 600 400
+wait_floating >/dev/null || fail "the toolbar did not float again"
+sway_msg '[title="^도구 모음$"] kill' >/dev/null
+wait_floating none || fail "the compositor's close left the floating toolbar open"
+sleep 0.3
+kill -0 "$program_pid" || fail "the program ended when its floating toolbar was closed"
+[ "$(view_menu_toolbar look)" = off ] || fail "the View menu's toolbar item is checked after the toolbar was closed"
+view_menu_toolbar click
+wait_floating >/dev/null || fail "the View menu did not show the closed toolbar again"
+echo PASS

@@ -1,5 +1,7 @@
 #include "ToolBarWidgets.h"
 
+#include "ToolBarDragPreview.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -229,6 +231,20 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
   return QSize(right - inner.x() + m.left() + m.right(), bottom - inner.y() + m.top() + m.bottom());
 }
 
+QSize ButtonFlowLayout::lineSize(bool column) const {
+  const QMargins m = contentsMargins();
+  int along = 0;
+  int across = 0;
+  for (QLayoutItem* item : m_items) {
+    // A separator draws its line across the line of buttons.
+    const QSize s = dynamic_cast<BarSeparator*>(item->widget()) ? BarSeparator::sizeFor(!column) : item->sizeHint();
+    along += column ? s.height() : s.width();
+    across = std::max(across, column ? s.width() : s.height());
+  }
+  return column ? QSize(across + m.left() + m.right(), along + m.top() + m.bottom())
+                : QSize(along + m.left() + m.right(), across + m.top() + m.bottom());
+}
+
 // ---- BarSeparator -----------------------------------------------------------------
 
 BarSeparator::BarSeparator(QWidget* parent) : QWidget(parent) {}
@@ -240,7 +256,7 @@ void BarSeparator::setVerticalLine(bool vertical) {
   update();
 }
 
-QSize BarSeparator::sizeHint() const { return m_vertical ? QSize(8, 22) : QSize(23, 8); }
+QSize BarSeparator::sizeHint() const { return sizeFor(m_vertical); }
 
 void BarSeparator::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -337,6 +353,7 @@ void BarGripper::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
 ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
   static const bool accessible = (QAccessible::installFactory(&barAccessible), true);
   (void)accessible;
+  new DockPreview(this);
   setObjectName(QStringLiteral("toolbar"));
   setTitleBarWidget(new BarGripper(this));
   m_area = new QWidget(this);
@@ -400,6 +417,13 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
   else if (QWidget* title = titleBarWidget())
     title->updateGeometry();
   m_flow->invalidate();
+}
+
+QSize ToolDock::dockedSize(bool column) const {
+  // The gripper stands at the bar's leading end: across a row, above a column.
+  const int grip = dynamic_cast<BarGripper*>(titleBarWidget()) ? kGripperThickness : 0;
+  const QSize line = m_flow->lineSize(column);
+  return column ? line + QSize(0, grip) : line + QSize(grip, 0);
 }
 
 }  // namespace afx_detail

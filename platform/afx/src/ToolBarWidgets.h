@@ -32,6 +32,8 @@ class ButtonFlowLayout : public QLayout {
   bool hasHeightForWidth() const override { return m_mode == FlowMode::Wrap; }
   int heightForWidth(int width) const override;
   void setGeometry(const QRect& rect) override;
+  // The size of the buttons laid out in one row or one column.
+  QSize lineSize(bool column) const;
 
  private:
   // Places the items inside `rect` (or only measures, with apply false) and
@@ -49,6 +51,7 @@ class BarSeparator : public QWidget {
   explicit BarSeparator(QWidget* parent);
   void setVerticalLine(bool vertical);
   QSize sizeHint() const override;
+  static QSize sizeFor(bool verticalLine) { return verticalLine ? QSize(8, 22) : QSize(23, 8); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -87,6 +90,9 @@ class BarGripper : public QWidget {
 class ToolDock : public QDockWidget {
  public:
   ToolDock(const QString& title, QWidget* parent);
+  // Its size docked along a side: in a column on the left or right.
+  QSize dockedSize(bool column) const;
+
   QWidget* buttonArea() const { return m_area; }
   ButtonFlowLayout* flow() const { return m_flow; }
   // Called whenever it docks somewhere else or floats.

@@ -467,7 +467,8 @@ TEST_F(ControlBarTest, DockedOnASideTheButtonsFormOneColumn) {
 // Dragged by its gripper with the mouse, over the middle of the frame the
 // bar is its own floating window; over a side, the outline of where it
 // would dock has the shape it takes docked there: a row as long as its
-// buttons along the top or bottom, a column along the left or right.
+// buttons along the top or bottom, a column along the left or right; and
+// the room the frame makes for it is the room it takes docked.
 struct Side {
   const char* name;
   QPoint at;  // in the frame
@@ -514,6 +515,7 @@ TEST_P(DragPreviewTest, WhileDraggedThePreviewHasTheBarsOwnShape) {
   dragTo(Host()->mapToGlobal(side.at));
   EXPECT_EQ(ToolDock()->size(), floating);
   const QRect preview = outline();
+  const QRect view = Host()->centralWidget()->geometry();
   QWidget* w = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : grip;
   QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(mouse));
   QTest::qWait(300);
@@ -525,6 +527,8 @@ TEST_P(DragPreviewTest, WhileDraggedThePreviewHasTheBarsOwnShape) {
   const QMargins m = ToolDock()->widget()->layout()->contentsMargins();
   const QRect docked(ToolDock()->geometry().topLeft(), buttons.bottomRight() + QPoint(m.right(), m.bottom()));
   EXPECT_EQ(preview, docked) << "preview " << text(preview) << ", docked " << text(docked);
+  EXPECT_EQ(view, Host()->centralWidget()->geometry())
+      << "view while dragged " << text(view) << ", docked " << text(Host()->centralWidget()->geometry());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSide, DragPreviewTest,

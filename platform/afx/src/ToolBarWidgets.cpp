@@ -149,6 +149,7 @@ QLayoutItem* ButtonFlowLayout::takeAt(int index) {
 }
 
 QSize ButtonFlowLayout::sizeHint() const {
+  if (m_mode == FlowMode::Wrap && m_dragHint.isValid()) return m_dragHint;
   if (m_mode == FlowMode::Wrap) {
     // A floating bar starts as one row.
     QSize row = arrange(QRect(0, 0, 100000, 100000), false);
@@ -159,6 +160,7 @@ QSize ButtonFlowLayout::sizeHint() const {
 
 QSize ButtonFlowLayout::minimumSize() const {
   if (m_mode != FlowMode::Wrap) return sizeHint();
+  if (m_dragHint.isValid()) return m_dragHint;
   // Floating: at least the widest single item.
   const QMargins m = contentsMargins();
   int w = 0;
@@ -229,6 +231,12 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
     bottom = std::max(bottom, y + lineExtent);
   }
   return QSize(right - inner.x() + m.left() + m.right(), bottom - inner.y() + m.top() + m.bottom());
+}
+
+void ButtonFlowLayout::setDragHint(QSize hint) {
+  if (m_dragHint == hint) return;
+  m_dragHint = hint;
+  invalidate();
 }
 
 QSize ButtonFlowLayout::lineSize(bool column) const {
@@ -315,6 +323,14 @@ QSize BarGripper::sizeHint() const {
   return vertical() ? QSize(kGripperThickness, 10) : QSize(10, kGripperThickness);
 }
 
+QSize BarGripper::minimumSizeHint() const {
+  // While its bar is dragged the caption asks for no width, so that the
+  // room made for the bar along a side is as wide as its column.
+  auto* tool = dynamic_cast<ToolDock*>(m_dock);
+  if (tool && tool->dragged() && m_dock->isFloating()) return QSize(0, sizeHint().height());
+  return sizeHint();
+}
+
 void BarGripper::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (m_dock->isFloating()) {
@@ -386,7 +402,7 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Undocked from a whole side, it floats as one row of its buttons; a
     // shape the user gave it while floating before is kept.
-    const QSize oneRow = m_flow->sizeHint();
+    const QSize oneRow = m_flow->lineSize(false);
     if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
       resize(size() - m_area->size() + oneRow);
   } else {
@@ -412,11 +428,42 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
       m_area->setMaximumWidth(QWIDGETSIZE_MAX);
     }
   }
+  followDrag();
   if (auto* gripper = dynamic_cast<BarGripper*>(titleBarWidget()))
     gripper->followDock();
   else if (QWidget* title = titleBarWidget())
     title->updateGeometry();
   m_flow->invalidate();
+}
+
+bool ToolDock::event(QEvent* event) {
+  // The dock widget drags itself on a press on its title; the size it gives
+  // the frame's layout meanwhile is set before it acts on the press, and
+  // given up before it docks on the release.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QWidget* title = titleBarWidget();
+    m_dragged = event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && title &&
+                title->geometry().contains(mouse->position().toPoint());
+    followDrag();
+  }
+  return QDockWidget::event(event);
+}
+
+void ToolDock::followDrag() {
+  QSize hint;
+  if (m_dragged && isFloating()) {
+    // The frame's layout gives a dragged dock widget the room its size hint
+    // asks for, with its floating caption on top: as thick as the docked
+    // bar is, a row's height along the top or bottom and a column's width
+    // along the left or right.
+    const QWidget* title = titleBarWidget();
+    const int caption = title ? title->sizeHint().height() : 0;
+    hint = QSize(dockedSize(true).width(), std::max(0, dockedSize(false).height() - caption));
+  }
+  m_flow->setDragHint(hint);
+  m_area->updateGeometry();
+  if (QWidget* title = titleBarWidget()) title->updateGeometry();
 }
 
 QSize ToolDock::dockedSize(bool column) const {

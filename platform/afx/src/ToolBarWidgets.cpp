@@ -1,7 +1,5 @@
 #include "ToolBarWidgets.h"
 
-#include "ToolBarDragPreview.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
@@ -16,6 +14,8 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+
+#include "ToolBarDragPreview.h"
 
 namespace afx_detail {
 

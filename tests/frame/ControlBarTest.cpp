@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLayout>
+#include <QRubberBand>
 #include <QTest>
 #include <set>
 
@@ -462,5 +463,79 @@ TEST_F(ControlBarTest, DockedOnASideTheButtonsFormOneColumn) {
   EXPECT_EQ(xs.size(), 1u);
   EXPECT_EQ(rowsOf(Buttons()).size(), Buttons().size());
 }
+
+// Dragged by its gripper with the mouse, over the middle of the frame the
+// bar is its own floating window; over a side, the outline of where it
+// would dock has the shape it takes docked there: a row as long as its
+// buttons along the top or bottom, a column along the left or right; and
+// the room the frame makes for it is the room it takes docked.
+struct Side {
+  const char* name;
+  QPoint at;  // in the frame
+  UINT alignment;
+};
+void PrintTo(const Side& side, std::ostream* os) { *os << side.name; }
+std::string text(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+class DragPreviewTest : public FrameTest, public testing::WithParamInterface<Side> {};
+
+TEST_P(DragPreviewTest, WhileDraggedThePreviewHasTheBarsOwnShape) {
+  const Side& side = GetParam();
+  ASSERT_TRUE(CreateFrame());
+  Host()->resize(700, 500);
+  Settle();
+  QWidget* grip = ToolDock()->titleBarWidget();
+  QPoint mouse = grip->mapToGlobal(QPoint(4, grip->height() / 2));
+  // In small steps, to the dragged window (which has the mouse) once the
+  // drag has begun.
+  auto dragTo = [&](QPoint target) {
+    for (int i = 1; i <= 10; ++i) {
+      const QPoint p = mouse + (target - mouse) * i / 10;
+      QWidget* w = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : grip;
+      QTest::mouseMove(w, w->mapFromGlobal(p));
+      Settle();
+    }
+    mouse = target;
+    // Past the layout's animation.
+    QTest::qWait(300);
+    Settle();
+  };
+  auto outline = [this]() -> QRect {
+    for (QRubberBand* band : Host()->findChildren<QRubberBand*>())
+      if (band->isVisible()) return band->geometry();
+    return QRect();
+  };
+  QTest::mousePress(grip, Qt::LeftButton, {}, grip->mapFromGlobal(mouse));
+  dragTo(Host()->mapToGlobal(QPoint(350, 250)));
+  ASSERT_TRUE(ToolDock()->isFloating());
+  const QSize floating = ToolDock()->size();
+  EXPECT_EQ(outline(), QRect()) << "over free space: " << text(outline());
+  dragTo(Host()->mapToGlobal(side.at));
+  EXPECT_EQ(ToolDock()->size(), floating);
+  const QRect preview = outline();
+  const QRect view = Host()->centralWidget()->geometry();
+  QWidget* w = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : grip;
+  QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(mouse));
+  QTest::qWait(300);
+  Settle();
+  ASSERT_EQ(ToolBar()->GetDockedAlignment(), side.alignment);
+  // Docked, the bar runs from its gripper to its last button.
+  QRect buttons;
+  for (QToolButton* b : Buttons()) buttons |= QRect(b->mapTo(Host(), QPoint(0, 0)), b->size());
+  const QMargins m = ToolDock()->widget()->layout()->contentsMargins();
+  const QRect docked(ToolDock()->geometry().topLeft(), buttons.bottomRight() + QPoint(m.right(), m.bottom()));
+  EXPECT_EQ(preview, docked) << "preview " << text(preview) << ", docked " << text(docked);
+  EXPECT_EQ(view, Host()->centralWidget()->geometry())
+      << "view while dragged " << text(view) << ", docked " << text(Host()->centralWidget()->geometry());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSide, DragPreviewTest,
+                         testing::Values(Side{"top", {350, 30}, CBRS_ALIGN_TOP},
+                                         Side{"bottom", {350, 470}, CBRS_ALIGN_BOTTOM},
+                                         Side{"left", {5, 250}, CBRS_ALIGN_LEFT},
+                                         Side{"right", {695, 250}, CBRS_ALIGN_RIGHT}),
+                         [](const testing::TestParamInfo<Side>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ToolBarDragPreview.h"
+
 namespace afx_detail {
 
 namespace {
@@ -149,6 +151,7 @@ QLayoutItem* ButtonFlowLayout::takeAt(int index) {
 }
 
 QSize ButtonFlowLayout::sizeHint() const {
+  if (m_mode == FlowMode::Wrap && m_dragHint.isValid()) return m_dragHint;
   if (m_mode == FlowMode::Wrap) {
     // A floating bar starts as one row.
     QSize row = arrange(QRect(0, 0, 100000, 100000), false);
@@ -159,6 +162,7 @@ QSize ButtonFlowLayout::sizeHint() const {
 
 QSize ButtonFlowLayout::minimumSize() const {
   if (m_mode != FlowMode::Wrap) return sizeHint();
+  if (m_dragHint.isValid()) return m_dragHint;
   // Floating: at least the widest single item.
   const QMargins m = contentsMargins();
   int w = 0;
@@ -231,6 +235,26 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
   return QSize(right - inner.x() + m.left() + m.right(), bottom - inner.y() + m.top() + m.bottom());
 }
 
+void ButtonFlowLayout::setDragHint(QSize hint) {
+  if (m_dragHint == hint) return;
+  m_dragHint = hint;
+  invalidate();
+}
+
+QSize ButtonFlowLayout::lineSize(bool column) const {
+  const QMargins m = contentsMargins();
+  int along = 0;
+  int across = 0;
+  for (QLayoutItem* item : m_items) {
+    // A separator draws its line across the line of buttons.
+    const QSize s = dynamic_cast<BarSeparator*>(item->widget()) ? BarSeparator::sizeFor(!column) : item->sizeHint();
+    along += column ? s.height() : s.width();
+    across = std::max(across, column ? s.width() : s.height());
+  }
+  return column ? QSize(across + m.left() + m.right(), along + m.top() + m.bottom())
+                : QSize(along + m.left() + m.right(), across + m.top() + m.bottom());
+}
+
 // ---- BarSeparator -----------------------------------------------------------------
 
 BarSeparator::BarSeparator(QWidget* parent) : QWidget(parent) {}
@@ -242,7 +266,7 @@ void BarSeparator::setVerticalLine(bool vertical) {
   update();
 }
 
-QSize BarSeparator::sizeHint() const { return m_vertical ? QSize(8, 22) : QSize(23, 8); }
+QSize BarSeparator::sizeHint() const { return sizeFor(m_vertical); }
 
 void BarSeparator::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -299,6 +323,14 @@ QSize BarGripper::sizeHint() const {
     return QSize(fontMetrics().horizontalAdvance(m_dock->windowTitle()) + 12 + h, h);
   }
   return vertical() ? QSize(kGripperThickness, 10) : QSize(10, kGripperThickness);
+}
+
+QSize BarGripper::minimumSizeHint() const {
+  // While its bar is dragged the caption asks for no width, so that the
+  // room made for the bar along a side is as wide as its column.
+  auto* tool = dynamic_cast<ToolDock*>(m_dock);
+  if (tool && tool->dragged() && m_dock->isFloating()) return QSize(0, sizeHint().height());
+  return sizeHint();
 }
 
 void BarGripper::paintEvent(QPaintEvent*) {
@@ -363,6 +395,7 @@ void BarGripper::mouseDoubleClickEvent(QMouseEvent* event) {
 ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, parent) {
   static const bool accessible = (QAccessible::installFactory(&barAccessible), true);
   (void)accessible;
+  new DockPreview(this);
   setObjectName(QStringLiteral("toolbar"));
   setTitleBarWidget(new BarGripper(this));
   m_area = new QWidget(this);
@@ -406,7 +439,7 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Undocked from a whole side, it floats as one row of its buttons; a
     // shape the user gave it while floating before is kept.
-    const QSize oneRow = m_flow->sizeHint();
+    const QSize oneRow = m_flow->lineSize(false);
     if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
       resize(size() - m_area->size() + oneRow);
   } else {
@@ -432,11 +465,49 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
       m_area->setMaximumWidth(QWIDGETSIZE_MAX);
     }
   }
+  followDrag();
   if (auto* gripper = dynamic_cast<BarGripper*>(titleBarWidget()))
     gripper->followDock();
   else if (QWidget* title = titleBarWidget())
     title->updateGeometry();
   m_flow->invalidate();
+}
+
+bool ToolDock::event(QEvent* event) {
+  // The dock widget drags itself on a press on its title; the size it gives
+  // the frame's layout meanwhile is set before it acts on the press, and
+  // given up before it docks on the release.
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QWidget* title = titleBarWidget();
+    m_dragged = event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && title &&
+                title->geometry().contains(mouse->position().toPoint());
+    followDrag();
+  }
+  return QDockWidget::event(event);
+}
+
+void ToolDock::followDrag() {
+  QSize hint;
+  if (m_dragged && isFloating()) {
+    // The frame's layout gives a dragged dock widget the room its size hint
+    // asks for, with its floating caption on top: as thick as the docked
+    // bar is, a row's height along the top or bottom and a column's width
+    // along the left or right.
+    const QWidget* title = titleBarWidget();
+    const int caption = title ? title->sizeHint().height() : 0;
+    hint = QSize(dockedSize(true).width(), std::max(0, dockedSize(false).height() - caption));
+  }
+  m_flow->setDragHint(hint);
+  m_area->updateGeometry();
+  if (QWidget* title = titleBarWidget()) title->updateGeometry();
+}
+
+QSize ToolDock::dockedSize(bool column) const {
+  // The gripper stands at the bar's leading end: across a row, above a column.
+  const int grip = dynamic_cast<BarGripper*>(titleBarWidget()) ? kGripperThickness : 0;
+  const QSize line = m_flow->lineSize(column);
+  return column ? line + QSize(0, grip) : line + QSize(grip, 0);
 }
 
 }  // namespace afx_detail

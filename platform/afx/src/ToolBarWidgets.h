@@ -30,9 +30,14 @@ class ButtonFlowLayout : public QLayout {
   int count() const override { return static_cast<int>(m_items.size()); }
   QSize sizeHint() const override;
   QSize minimumSize() const override;
-  bool hasHeightForWidth() const override { return m_mode == FlowMode::Wrap; }
+  bool hasHeightForWidth() const override { return m_mode == FlowMode::Wrap && !m_dragHint.isValid(); }
   int heightForWidth(int width) const override;
   void setGeometry(const QRect& rect) override;
+  // The size of the buttons laid out in one row or one column.
+  QSize lineSize(bool column) const;
+  // While the floating bar is dragged: the size it reports to the frame's
+  // layout, which makes room for it by that size on any side.
+  void setDragHint(QSize hint);
 
  private:
   // Places the items inside `rect` (or only measures, with apply false) and
@@ -41,6 +46,7 @@ class ButtonFlowLayout : public QLayout {
 
   std::vector<QLayoutItem*> m_items;
   FlowMode m_mode = FlowMode::Row;
+  QSize m_dragHint;
 };
 
 // A separator that draws itself across the flow: a vertical line in a row,
@@ -50,6 +56,7 @@ class BarSeparator : public QWidget {
   explicit BarSeparator(QWidget* parent);
   void setVerticalLine(bool vertical);
   QSize sizeHint() const override;
+  static QSize sizeFor(bool verticalLine) { return verticalLine ? QSize(8, 22) : QSize(23, 8); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,7 +72,7 @@ class BarGripper : public QWidget {
  public:
   explicit BarGripper(QDockWidget* dock);
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
   // Shows the close box while the bar floats, and only then.
   void followDock();
 
@@ -93,6 +100,11 @@ class BarGripper : public QWidget {
 class ToolDock : public QDockWidget {
  public:
   ToolDock(const QString& title, QWidget* parent);
+  // Its size docked along a side: in a column on the left or right.
+  QSize dockedSize(bool column) const;
+  // Dragged with the mouse, from the press to the release.
+  bool dragged() const { return m_dragged; }
+
   QWidget* buttonArea() const { return m_area; }
   ButtonFlowLayout* flow() const { return m_flow; }
   // Called whenever it docks somewhere else or floats.
@@ -109,8 +121,11 @@ class ToolDock : public QDockWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  bool event(QEvent* event) override;
+  void followDrag();
   QWidget* m_area;
   ButtonFlowLayout* m_flow;
+  bool m_dragged = false;
   std::function<void()> m_onClose;
 };
 

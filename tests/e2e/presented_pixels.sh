@@ -19,6 +19,10 @@ if [ "${2:-x11}" = wayland ]; then
   for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/quorvane-pixels" ] && break; sleep 0.1; done
   [ -S "$XDG_RUNTIME_DIR/quorvane-pixels" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
   export WAYLAND_DISPLAY=quorvane-pixels QT_QPA_PLATFORM=wayland
+  # Qt's Wayland plugin leaves its protocol objects to the process exit,
+  # some from code already unloaded there, which no suppression can name;
+  # the same tests run offscreen with leak checking on.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 else
   start_xvfb 1280x720
   export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb

@@ -35,6 +35,14 @@ for clause in "${clauses[@]}"; do
   IFS='|' read -ra alternatives <<<"$clause"
   for alternative in "${alternatives[@]}"; do
     name=$(awk '{ print $1 }' <<<"$alternative")
+    # A virtual package (qt6-base-abi, for Qt's private API) is named by
+    # the installed package that provides it.
+    if ! dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
+      provider=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Provides}\n' 2>/dev/null |
+        awk -v n="$name" '$1 == "ii" && !found { for (i = 3; i <= NF; i++) { p = $i; sub(/,$/, "", p); if (p == n) { print $2; found = 1 } } }')
+      [ -n "$provider" ] && name=$provider
+    fi
+    grep -qx "Package: $name" "$admin/status" && { found=1; break; }
     if dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'install ok installed'; then
       dpkg-query -s "$name" >>"$admin/status"
       echo >>"$admin/status"

@@ -240,6 +240,13 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   }
   beginOverwrite(r);
   if (stale_) refreshNow();
+  if (changed_.empty() && covers(r, bounds())) {
+    // The whole bitmap, as a frame's background: every tile uniform at once.
+    std::fill(tiles_.begin(), tiles_.end(), pixel);
+    std::fill(history_.begin(), history_.end(), std::uint64_t{0});
+    lazyTiles_ = tiles_.size();
+    return;
+  }
   fillTiles(r, storage_.get(), std::size_t(width_), pixel, [&](std::size_t tile, bool covered) {
     if (covered) {
       // A tile that holds the colour in its pixels is no change either.

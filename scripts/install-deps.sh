@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev
   xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev libwayland-dev weston
   desktop-file-utils locales appstream scdoc man-db librsvg2-bin python3 dpkg-dev lintian
-  openbox adwaita-icon-theme tigervnc-standalone-server tigervnc-viewer iproute2
+  openbox adwaita-icon-theme tigervnc-standalone-server tigervnc-viewer iproute2 valgrind
 )
 
 sudo_cmd=()

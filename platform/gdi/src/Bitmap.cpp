@@ -36,7 +36,8 @@ Bitmap::Bitmap(Key, int width, int height, int bpp, PixelBuffer storage)
       tileColumns_(((width - 1) >> kTileShiftX) + 1),
       tiles_(std::size_t(tileColumns_) * std::size_t(((height - 1) >> kTileShiftY) + 1), kBlack),
       lazyTiles_(tiles_.size()),
-      storage_(std::move(storage)) {}
+      storage_(std::move(storage)),
+      history_(tiles_.size(), 0) {}
 
 Bitmap::~Bitmap() {
   StoragePool::instance().give(std::size_t(width_) * std::size_t(height_), std::move(storage_));
@@ -104,7 +105,17 @@ void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
     if (state != kMaterialised) {
       const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
       storeRect(storage_.get(), std::size_t(width_), RECT{first.left, first.top, last.right, first.bottom}, state);
-      for (int i = tx; i < end; ++i) setTile(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(i), kMaterialised);
+      // The tiles now hold nothing but that colour. Where a tile lies is
+      // part of its history: one operation leaves different pixels in
+      // different tiles.
+      const std::uint64_t colour = mix(0x243F6A8885A308D3ull, std::uint64_t(state) + 1);
+      for (int i = tx; i < end; ++i) {
+        const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(i);
+        setTile(tile, kMaterialised);
+        const RECT t = tileRect(i, ty);
+        history_[tile] = mix(mix(colour, (std::uint64_t(std::uint32_t(t.left)) << 32) | std::uint32_t(t.top) | 1),
+                             (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
+      }
     }
     tx = end;
   }
@@ -168,6 +179,7 @@ std::uint32_t* Bitmap::pixels() {
     const int rows = int(tiles_.size() / std::size_t(tileColumns_));
     for (int ty = 0; ty < rows; ++ty) materialiseRun(ty, 0, tileColumns_);
   }
+  std::fill(history_.begin(), history_.end(), std::uint64_t{0});
   return storage_.get();
 }
 
@@ -183,6 +195,7 @@ std::uint32_t* Bitmap::pixels(const RECT& region) {
     const TileSpan span = tilesOf(r);
     for (int ty = span.ty0; ty < span.ty1; ++ty) materialiseRun(ty, span.tx0, span.tx1);
   }
+  noteWrites(r);
   return storage_.get();
 }
 
@@ -195,7 +208,10 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
   beginOverwrite(r);
   if (stale_) refreshNow();
   markChanged(r);
-  if (lazyTiles_ == 0 || isEmpty(r)) return storage_.get();
+  if (lazyTiles_ == 0 || isEmpty(r)) {
+    noteWrites(r);
+    return storage_.get();
+  }
   const TileSpan span = tilesOf(r);
   for (int ty = span.ty0; ty < span.ty1; ++ty) {
     for (int tx = span.tx0; tx < span.tx1; ++tx) {
@@ -208,6 +224,7 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
         materialise(tile);
     }
   }
+  noteWrites(r);
   return storage_.get();
 }
 
@@ -223,6 +240,13 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   }
   beginOverwrite(r);
   if (stale_) refreshNow();
+  if (changed_.empty() && covers(r, bounds())) {
+    // The whole bitmap, as a frame's background: every tile uniform at once.
+    std::fill(tiles_.begin(), tiles_.end(), pixel);
+    std::fill(history_.begin(), history_.end(), std::uint64_t{0});
+    lazyTiles_ = tiles_.size();
+    return;
+  }
   fillTiles(r, storage_.get(), std::size_t(width_), pixel, [&](std::size_t tile, bool covered) {
     if (covered) {
       // A tile that holds the colour in its pixels is no change either.
@@ -237,6 +261,7 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
     if (tiles_[tile] == pixel) return false;
     if (tiles_[tile] != kMaterialised) materialise(tile);
     markTile(tile);
+    noteWrite(tile);
     return true;
   });
 }
@@ -266,6 +291,13 @@ void Bitmap::markChanged(const RECT& region) {
   for (int ty = span.ty0; ty < span.ty1; ++ty)
     std::fill(changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
               changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, std::uint8_t{1});
+}
+
+void Bitmap::noteWrites(const RECT& r) {
+  if (isEmpty(r)) return;
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    for (int tx = span.tx0; tx < span.tx1; ++tx) noteWrite(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx));
 }
 
 bool Bitmap::tileHolds(int tx, int ty, std::uint32_t pixel) const {
@@ -343,43 +375,76 @@ void Bitmap::copyOut(const RECT& region, std::uint32_t* out, std::size_t outStri
   });
 }
 
-void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride) {
+void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride, const Bitmap* source,
+                    std::int64_t offX, std::int64_t offY) {
   assert(tracksChanges() && !bound_);
   const RECT& r = region;
   if (isEmpty(r)) return;
   beginOverwrite(r);
   if (stale_) refreshNow();
   const TileSpan span = tilesOf(r);
-  const std::size_t width = std::size_t(r.right - r.left);
+  // Source tiles line up with ours when the shift is whole tiles.
+  const bool aligned = source && !source->bound_ && offX % (1 << kTileShiftX) == 0 && offY % (1 << kTileShiftY) == 0;
+  const int shiftX = aligned ? int(offX >> kTileShiftX) : 0, shiftY = aligned ? int(offY >> kTileShiftY) : 0;
+  std::vector<std::uint8_t> same(std::size_t(span.tx1 - span.tx0));
   for (int ty = span.ty0; ty < span.ty1; ++ty) {
     const RECT band = tileRect(0, ty);
     const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
     std::uint8_t* changed = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
-    // Uniform tiles take the rows whole: nothing of a covered one survives,
-    // so it needs no clear first.
     for (int tx = span.tx0; tx < span.tx1; ++tx) {
       const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
-      if (tiles_[tile] == kMaterialised) continue;
-      if (covers(r, tileRect(tx, ty)))
-        setTile(tile, kMaterialised);
-      else
-        materialise(tile);
-      changed[tx] = 1;
-    }
-    // Row by row: a row equal across the whole region (the common case, a
-    // frame much like the last) is left at once; otherwise tile by tile.
-    for (LONG y = top; y < bottom; ++y) {
-      const std::uint32_t* s = from + std::size_t(y - r.top) * fromStride;
-      std::uint32_t* d = storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(r.left);
-      if (std::memcmp(d, s, width * sizeof(std::uint32_t)) == 0) continue;
-      for (int tx = span.tx0; tx < span.tx1; ++tx) {
-        const LONG left = std::max(r.left, LONG(tx << kTileShiftX));
-        const LONG right = std::min(r.right, LONG((tx + 1) << kTileShiftX));
-        const std::size_t at = std::size_t(left - r.left), n = std::size_t(right - left);
-        if (std::memcmp(d + at, s + at, n * sizeof(std::uint32_t)) == 0) continue;
-        std::memcpy(d + at, s + at, n * sizeof(std::uint32_t));
+      const RECT t = tileRect(tx, ty);
+      const bool covered = covers(r, t);
+      // What the source tile's history says of the pixels it brings: a tile
+      // wholly covered by one source tile of the same size.
+      std::uint64_t incoming = 0;
+      if (aligned && covered) {
+        const int sx = tx + shiftX, sy = ty + shiftY;
+        const RECT st = source->tileRect(sx, sy);
+        if (st.left - t.left == offX && st.top - t.top == offY && st.right - t.right == offX &&
+            st.bottom - t.bottom == offY && source->tiles_[std::size_t(sy) * std::size_t(source->tileColumns_) + std::size_t(sx)] == kMaterialised)
+          incoming = source->historyAt(sx, sy);
+      }
+      same[std::size_t(tx - span.tx0)] = incoming != 0 && tiles_[tile] == kMaterialised && history_[tile] == incoming;
+      // Uniform tiles take the rows whole: nothing of a covered one survives,
+      // so it needs no clear first.
+      if (tiles_[tile] != kMaterialised) {
+        if (covered)
+          setTile(tile, kMaterialised);
+        else
+          materialise(tile);
         changed[tx] = 1;
       }
+      // Once copied, the tile holds what the source tile held.
+      history_[tile] = incoming;
+    }
+    // Row by row over each run of tiles still to be compared: a row equal
+    // across the run (the common case, a frame much like the last) is left
+    // at once; otherwise tile by tile.
+    for (int tx0 = span.tx0; tx0 < span.tx1;) {
+      if (same[std::size_t(tx0 - span.tx0)]) {
+        ++tx0;
+        continue;
+      }
+      int tx1 = tx0 + 1;
+      while (tx1 < span.tx1 && !same[std::size_t(tx1 - span.tx0)]) ++tx1;
+      const LONG runLeft = std::max(r.left, LONG(tx0 << kTileShiftX));
+      const LONG runRight = std::min(r.right, LONG(tx1 << kTileShiftX));
+      const std::size_t runAt = std::size_t(runLeft - r.left), runWidth = std::size_t(runRight - runLeft);
+      for (LONG y = top; y < bottom; ++y) {
+        const std::uint32_t* s = from + std::size_t(y - r.top) * fromStride;
+        std::uint32_t* d = storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(r.left);
+        if (std::memcmp(d + runAt, s + runAt, runWidth * sizeof(std::uint32_t)) == 0) continue;
+        for (int tx = tx0; tx < tx1; ++tx) {
+          const LONG left = std::max(r.left, LONG(tx << kTileShiftX));
+          const LONG right = std::min(r.right, LONG((tx + 1) << kTileShiftX));
+          const std::size_t at = std::size_t(left - r.left), n = std::size_t(right - left);
+          if (std::memcmp(d + at, s + at, n * sizeof(std::uint32_t)) == 0) continue;
+          std::memcpy(d + at, s + at, n * sizeof(std::uint32_t));
+          changed[tx] = 1;
+        }
+      }
+      tx0 = tx1;
     }
   }
 }

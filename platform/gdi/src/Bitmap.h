@@ -69,6 +69,7 @@ class Bitmap final : public GdiObject {
     const std::size_t tile = std::size_t(y >> kTileShiftY) * std::size_t(tileColumns_) + std::size_t(x >> kTileShiftX);
     if (tiles_[tile] != kMaterialised) materialise(tile);
     markTile(tile);
+    noteWrite(tile);
     return storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(x);
   }
   // Sets every pixel of region to pixel: covered tiles become uniform,
@@ -142,7 +143,24 @@ class Bitmap final : public GdiObject {
   // Copies rows into region (inside bounds) of the own memory, `from`
   // pointing at the pixel for its top-left and `fromStride` apart; rows
   // equal to what a tile holds are not written and do not count as changed.
-  void copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride);
+  // With `source` (the bitmap `from` points into, its pixel for region's
+  // top-left at region shifted by (offX, offY)), a tile whose history is
+  // the same as that of the source tile it receives is left out unread.
+  void copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride, const Bitmap* source = nullptr,
+              std::int64_t offX = 0, std::int64_t offY = 0);
+
+  // Tile histories. Every materialised tile of own memory carries a value
+  // that stands for its pixels: the colour it was materialised from, mixed
+  // with every drawing operation that wrote to it since, in order; 0 means
+  // unknown. Writes made while no operation is set make the tiles they
+  // touch unknown. A primitive whose pixels follow from the values it mixes
+  // in alone (its coordinates, clip, widths and colours) sets the value for
+  // its writes; two tiles of equal history (and equal size) hold equal
+  // pixels, so copying one over the other can be left out.
+  void setOperation(std::uint64_t op) { operation_ = op; }
+  std::uint64_t historyAt(int tx, int ty) const {
+    return history_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
+  }
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -188,6 +206,7 @@ class Bitmap final : public GdiObject {
   // Materialises the lazy tiles among columns [tx0, tx1) of tile row ty.
   void materialiseRun(int ty, int tx0, int tx1);
   void setTile(std::size_t tile, std::uint32_t state) {
+    history_[tile] = 0;
     const bool wasLazy = tiles_[tile] != kMaterialised, isLazy = state != kMaterialised;
     if (isLazy && !wasLazy) ++lazyTiles_;
     if (wasLazy && !isLazy) --lazyTiles_;
@@ -216,8 +235,33 @@ class Bitmap final : public GdiObject {
   void markTile(std::size_t tile) {
     if (!changed_.empty()) changed_[tile] = 1;
   }
+  // Tile histories (see setOperation), one per tile, and the operation now
+  // writing.
+  std::vector<std::uint64_t> history_;
+  std::uint64_t operation_ = 0;
+  static std::uint64_t mix(std::uint64_t history, std::uint64_t op) {
+    if (history == 0 || op == 0) return 0;
+    std::uint64_t h = (history ^ (op + 0x9E3779B97F4A7C15ull + (history << 6) + (history >> 2))) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+    return h == 0 ? 1 : h;
+  }
+  // A tile was (or is about to be) written by the operation now set.
+  void noteWrite(std::size_t tile) { history_[tile] = mix(history_[tile], operation_); }
+  void noteWrites(const RECT& r);
   // Whether every pixel of a materialised tile is `pixel`.
   bool tileHolds(int tx, int ty, std::uint32_t pixel) const;
+};
+
+// Sets the operation of a bitmap's writes for as long as it lives.
+class OperationScope {
+ public:
+  OperationScope(Bitmap& bitmap, std::uint64_t op) : bitmap_(bitmap) { bitmap_.setOperation(op); }
+  ~OperationScope() { bitmap_.setOperation(0); }
+  OperationScope(const OperationScope&) = delete;
+  OperationScope& operator=(const OperationScope&) = delete;
+
+ private:
+  Bitmap& bitmap_;
 };
 
 template <typename F>

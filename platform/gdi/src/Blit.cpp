@@ -155,7 +155,7 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
     // A surface keeping count of its changes leaves out the rows it holds.
     if (conv.isPlainCopy() && db.tracksChanges() && !db.isBound()) {
       db.copyIn(to, rows + std::size_t(piece.top) * std::size_t(sb.stride()) + std::size_t(piece.left),
-                std::size_t(sb.stride()));
+                std::size_t(sb.stride()), &sb, offX, offY);
       return;
     }
 

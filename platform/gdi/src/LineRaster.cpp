@@ -184,6 +184,46 @@ bool bringNear(const Canvas& canvas, DevicePoint& a, DevicePoint& b, int width) 
                   std::int64_t(clip.right) + margin, std::int64_t(clip.bottom) + margin);
 }
 
+// Spans of a wide line, written a band of rows at a time with the band's
+// pixels readied once, rather than readied row by row.
+class BandSpans {
+ public:
+  BandSpans(Canvas& canvas, std::uint32_t pixel) : canvas_(canvas), pixel_(pixel | canvas.bitmap().ink()) {}
+  ~BandSpans() { flush(); }
+  BandSpans(const BandSpans&) = delete;
+  BandSpans& operator=(const BandSpans&) = delete;
+  // Pixels x0 <= x < x1 of row y, inside the clip; rows come top-down.
+  void add(std::int64_t y, std::int64_t x0, std::int64_t x1) {
+    if (count_ == kBand || (count_ > 0 && held_[0].y / kBand != int(y) / kBand)) flush();
+    held_[count_++] = Span{int(y), int(x0), int(x1)};
+  }
+  void flush() {
+    if (count_ == 0) return;
+    RECT box{held_[0].x0, held_[0].y, held_[0].x1, held_[count_ - 1].y + 1};
+    for (int i = 1; i < count_; ++i) {
+      box.left = std::min(box.left, LONG(held_[i].x0));
+      box.right = std::max(box.right, LONG(held_[i].x1));
+    }
+    canvas_.prepare(box);
+    for (int i = 0; i < count_; ++i) {
+      std::uint32_t* row = canvas_.row(held_[i].y);
+      std::fill(row + held_[i].x0, row + held_[i].x1, pixel_);
+    }
+    count_ = 0;
+  }
+
+ private:
+  // One tile row: a band never reaches into two.
+  static constexpr int kBand = 1 << Bitmap::kTileShiftY;
+  struct Span {
+    int y, x0, x1;
+  };
+  Canvas& canvas_;
+  std::uint32_t pixel_;
+  Span held_[kBand] = {};
+  int count_ = 0;
+};
+
 // The largest k with 4 * (k^2 + d^2) <= width^2: how far a round cap of the
 // pen reaches sideways at distance d from its centre; -1 beyond its reach.
 std::int64_t capReach(std::int64_t d, std::int64_t width) {
@@ -290,6 +330,7 @@ void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::u
   const double fdx = double(dx), fdy = double(dy), fax = double(ax);
   const double invDx = dx != 0 ? 1.0 / fdx : 0.0, invDy = dy != 0 ? 1.0 / fdy : 0.0;
   const double rl = r * len;
+  BandSpans spans(canvas, pixel);
   for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
     double lo = INFINITY, hi = -INFINITY;
     auto cap = [&](std::int64_t cx, std::int64_t cy) {
@@ -329,7 +370,7 @@ void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::u
     std::int64_t x1 = std::min<std::int64_t>(clip.right - 1, std::int64_t(std::ceil(hi)));
     while (x0 <= x1 && !inside(x0, y)) ++x0;
     while (x1 >= x0 && !inside(x1, y)) --x1;
-    if (x0 <= x1) canvas.fillSpan(int(y), int(x0), int(x1 + 1), pixel);
+    if (x0 <= x1) spans.add(y, x0, x1 + 1);
   }
 }
 

@@ -2,6 +2,8 @@
 // its logical coordinates to device space, builds a canvas clipped to the
 // context and returns early when nothing is visible.
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 
 #include "Canvas.h"
 #include "DeviceContext.h"
@@ -33,6 +35,24 @@ void stroke(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32
     raster::wideLine(canvas, a, b, width, pixel);
 }
 
+// What a primitive's pixels follow from, as one value for the tile
+// histories of its target (see Bitmap::setOperation): its kind and every
+// number it draws with.
+std::uint64_t operationOf(std::initializer_list<std::int64_t> values) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (std::int64_t v : values) {
+    h ^= std::uint64_t(v);
+    h *= 0x100000001B3ull;
+    h ^= h >> 29;
+  }
+  return h == 0 ? 1 : h;
+}
+
+std::uint64_t operationOf(std::int64_t kind, const RECT& clip, std::initializer_list<std::int64_t> values) {
+  std::uint64_t h = operationOf({kind, clip.left, clip.top, clip.right, clip.bottom});
+  return operationOf({std::int64_t(h), std::int64_t(operationOf(values))});
+}
+
 }  // namespace
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
@@ -62,7 +82,10 @@ BOOL LineTo(HDC dc, int x, int y) {
   if (pen.isNull()) return TRUE;
   Canvas canvas(*context);
   if (canvas.isEmpty()) return TRUE;
-  stroke(canvas, from, to, devicePenWidth(*context, pen), canvas.pixelFor(pen.color));
+  const int width = devicePenWidth(*context, pen);
+  const std::uint32_t pixel = canvas.pixelFor(pen.color);
+  OperationScope op(canvas.bitmap(), operationOf(1, canvas.clip(), {from.x, from.y, to.x, to.y, width, pixel}));
+  stroke(canvas, from, to, width, pixel);
   return TRUE;
 }
 
@@ -76,6 +99,12 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
   const Pen& pen = selectedPen(*context);
   const Brush& brush = selectedBrush(*context);
+  OperationScope op(canvas.bitmap(),
+                    operationOf(2, canvas.clip(),
+                                {r.left, r.top, r.right, r.bottom, pen.isNull(), brush.isNull(),
+                                 pen.isNull() ? 0 : devicePenWidth(*context, pen),
+                                 pen.isNull() ? 0 : canvas.pixelFor(pen.color),
+                                 brush.isNull() ? 0 : canvas.pixelFor(brush.color)}));
   // The outline runs along the last pixel inside right and bottom, so the
   // interior is what lies strictly between the outline's centre lines.
   if (!brush.isNull()) {

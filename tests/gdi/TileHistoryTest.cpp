@@ -1,0 +1,170 @@
+// A block transfer to a window surface leaves out the tiles whose drawing
+// history matches what the surface holds. Whatever was drawn, on either
+// side, the surface must end up with the frame's pixels: each case draws a
+// frame, does something in between, draws a second frame and compares the
+// surface with one that only ever saw the second.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "wingdi.h"
+
+namespace {
+
+// 4 x 3 tiles of 64 pixels, the last column and row cut short.
+constexpr int kW = 230, kH = 150;
+
+using Scene = std::function<void(HDC)>;
+
+struct Surface {
+  HBITMAP bitmap = GdiCreateSurface(kW, kH);
+  HDC dc = GdiCreateSurfaceDC(bitmap);
+  ~Surface() {
+    DeleteDC(dc);
+    GdiDeleteSurface(bitmap);
+  }
+  std::vector<std::uint32_t> pixels() const {
+    std::vector<std::uint32_t> out(std::size_t(kW) * kH);
+    const RECT all{0, 0, kW, kH};
+    EXPECT_TRUE(GdiCopySurfacePixels(bitmap, &all, out.data(), kW));
+    return out;
+  }
+  bool changed() const {
+    std::vector<RECT> rects;
+    EXPECT_TRUE(GdiTakeSurfaceChanges(bitmap, &rects));
+    return !rects.empty();
+  }
+};
+
+void fill(HDC dc, const RECT& r, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+void line(HDC dc, int width, COLORREF colour, POINT a, POINT b) {
+  HPEN pen = CreatePen(PS_SOLID, width, colour);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, a.x, a.y, nullptr);
+  LineTo(dc, b.x, b.y);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+// A frame as the program draws one: a memory bitmap of `width` pixels, a
+// white background, the scene, and one transfer of the surface's size from
+// column srcX of the bitmap.
+void frame(HDC to, const Scene& scene, int width = kW, int srcX = 0) {
+  HDC memory = CreateCompatibleDC(to);
+  HBITMAP bitmap = CreateCompatibleBitmap(to, width, kH);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  fill(memory, RECT{0, 0, width, kH}, RGB(255, 255, 255));
+  scene(memory);
+  BitBlt(to, 0, 0, kW, kH, memory, srcX, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
+
+// The scene of the first frame: a wide diagonal, a thin line and a
+// rectangle, each in tiles of their own and across borders.
+void base(HDC dc) {
+  line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
+  line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  Rectangle(dc, 140, 70, 220, 140);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
+  const Scene same = base;
+  struct Case {
+    const char* what;
+    Scene between;  // on the surface, after the first frame
+    Scene second;
+    int width = kW, srcX = 0;
+    int firstWidth = kW;  // of the first frame's bitmap, taken from column 0
+  } cases[] = {
+      {"the same frame again", nullptr, same},
+      {"an end of the wide line one pixel over", nullptr,
+       [](HDC dc) {
+         line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{51, 50});
+         line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
+       }},
+      {"the thin line in another colour", nullptr,
+       [](HDC dc) {
+         line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
+         line(dc, 1, RGB(0, 0, 254), POINT{70, 5}, POINT{120, 40});
+       }},
+      {"the wide line wider", nullptr, [](HDC dc) { line(dc, 4, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50}); }},
+      {"the lines in the other order", nullptr,
+       [](HDC dc) {
+         line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
+         line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
+       }},
+      {"the same frame clipped", nullptr,
+       [](HDC dc) {
+         IntersectClipRect(dc, 0, 0, 30, 150);
+         base(dc);
+       }},
+      {"the same frame over another background", nullptr,
+       [](HDC dc) {
+         fill(dc, RECT{0, 0, kW, kH}, RGB(200, 200, 200));
+         base(dc);
+       }},
+      {"the same frame with a dot drawn after it", nullptr,
+       [](HDC dc) {
+         base(dc);
+         SetPixel(dc, 30, 12, RGB(255, 0, 0));
+       }},
+      {"a dot on the surface in between", [](HDC dc) { SetPixel(dc, 12, 40, RGB(255, 0, 0)); }, same},
+      {"a fill on the surface in between", [](HDC dc) { fill(dc, RECT{150, 80, 160, 90}, RGB(255, 0, 0)); }, same},
+      {"the same line drawn on the surface in between",
+       [](HDC dc) { line(dc, 3, RGB(255, 0, 0), POINT{10, 10}, POINT{50, 50}); }, same},
+      {"a transfer onto the surface in between",
+       [](HDC dc) {
+         HDC memory = CreateCompatibleDC(dc);
+         HBITMAP bitmap = CreateCompatibleBitmap(dc, 64, 64);
+         HGDIOBJ old = SelectObject(memory, bitmap);
+         SetPixel(memory, 3, 3, RGB(0, 255, 0));
+         BitBlt(dc, 0, 0, 64, 64, memory, 0, 0, SRCCOPY);
+         SelectObject(memory, old);
+         DeleteObject(bitmap);
+         DeleteDC(memory);
+       },
+       same},
+      // Both frames on a wider bitmap, the same drawing in its first tiles,
+      // but the second transfer takes it from one tile further right, where
+      // other lines are.
+      {"the frame taken from a tile further right", nullptr,
+       [](HDC dc) {
+         base(dc);
+         line(dc, 3, RGB(0, 0, 0), POINT{74, 10}, POINT{100, 50});
+       },
+       kW + 64, 64, kW + 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s;
+    frame(s.dc, base, c.firstWidth);
+    s.changed();
+    if (c.between) c.between(s.dc);
+    frame(s.dc, c.second, c.width, c.srcX);
+    const bool changed = s.changed();
+    Surface fresh;
+    frame(fresh.dc, c.second, c.width, c.srcX);
+    EXPECT_TRUE(s.pixels() == fresh.pixels());
+    EXPECT_EQ(changed, c.between || s.pixels() != [&] {
+      Surface first;
+      frame(first.dc, base, c.firstWidth);
+      return first.pixels();
+    }()) << "a change is reported exactly when the pixels changed";
+  }
+}
+
+}  // namespace

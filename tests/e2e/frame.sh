@@ -21,23 +21,6 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -
 [ -n "$win" ] || { echo "FAIL: no main window"; cat "$work/program.log"; exit 1; }
 fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
 
-shot() {
-  import -window root "$work/$1.png"
-  if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/$1.png" "$QV_E2E_SHOT_DIR/"; fi
-}
-origin() { python3 "$here/view_origin.py" "$work/$1.png"; }
-# The view's origin once it settles after a change of the bars.
-settled_origin() {
-  local name=$1 last="" now
-  for _ in $(seq 30); do
-    sleep 0.2
-    shot "$name"
-    now=$(origin "$name" 2>/dev/null || true)
-    if [ -n "$now" ] && [ "$now" = "$last" ]; then echo "$now"; return 0; fi
-    last=$now
-  done
-  echo "$last"
-}
 geometry() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | xargs; }
 crop_differs() {
   convert "$work/$1.png" -crop "$3" +repage "$work/crop_a.png"

@@ -21,3 +21,25 @@ start_xvfb() {
   exec 3>&-
   xvfb_display=":$(head -n1 "$work/display")"
 }
+
+# A capture of the whole screen as $work/NAME.png, kept in $QV_E2E_SHOT_DIR
+# too, where that is set, with $shot_prefix before its name.
+shot_prefix=""
+shot() {
+  import -window root "$work/$1.png"
+  if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/$1.png" "$QV_E2E_SHOT_DIR/$shot_prefix$1.png"; fi
+}
+# The view's origin in capture NAME; and once it settles after a change of
+# the bars, within TRIES captures (30 unless given).
+origin() { python3 "$(dirname "${BASH_SOURCE[0]}")/view_origin.py" "$work/$1.png"; }
+settled_origin() {
+  local name=$1 tries=${2:-30} last="" now
+  for _ in $(seq "$tries"); do
+    sleep 0.2
+    shot "$name"
+    now=$(origin "$name" 2>/dev/null || true)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then echo "$now"; return 0; fi
+    last=$now
+  done
+  echo "$last"
+}

@@ -12,10 +12,7 @@ source "$here/sway_session.sh"
 start_sway 1280x720
 export DISPLAY=$sway_display
 fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
-shot() {
-  import -window root "$work/$1.png"
-  if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/$1.png" "$QV_E2E_SHOT_DIR/sway_$1.png"; fi
-}
+shot_prefix=sway_
 # "CAP NUM" as the panes show them now, each on or off: a pane that is on
 # shows its dark text, one that is off is blank.
 panes() {

@@ -18,10 +18,7 @@ as_sway_user env QT_QPA_PLATFORM=wayland QUORVANE_DIAGNOSTICS=1 "$program" >"$wo
 program_pid=$!
 pids+=($program_pid)
 fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
-shot() {
-  import -window root "$work/$1.png"
-  if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/$1.png" "$QV_E2E_SHOT_DIR/sway_$1.png"; fi
-}
+shot_prefix=sway_
 
 # The first whole frame within ten seconds of the start.
 verdict="no view"

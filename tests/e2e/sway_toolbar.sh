@@ -19,23 +19,7 @@ as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
-shot() {
-  import -window root "$work/$1.png"
-  if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/$1.png" "$QV_E2E_SHOT_DIR/sway_$1.png"; fi
-}
-origin() { python3 "$here/view_origin.py" "$work/$1.png"; }
-# The view's origin once it settles after a change of the bars.
-settled_origin() {
-  local name=$1 last="" now
-  for _ in $(seq 20); do
-    sleep 0.2
-    shot "$name"
-    now=$(origin "$name" 2>/dev/null || true)
-    if [ -n "$now" ] && [ "$now" = "$last" ]; then echo "$now"; return 0; fi
-    last=$now
-  done
-  echo "$last"
-}
+shot_prefix=sway_
 floating() { sway_rect '^도구 모음$'; }
 # Waits up to three seconds for the floating bar to appear and settle (or,
 # with "none", to go) and prints its rectangle.
@@ -83,7 +67,7 @@ view_menu_toolbar() {
 for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
 read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
 [ -n "$wx" ] || fail "no main window on sway"
-read -r ox0 oy0 <<<"$(settled_origin docked)"
+read -r ox0 oy0 <<<"$(settled_origin docked 20)"
 [ "$ox0" -le 3 ] && [ "$oy0" -gt 40 ] || fail "view at ($ox0,$oy0) with the toolbar docked at the top"
 
 # Out of the dock area by its gripper: it floats, showing its images.
@@ -103,12 +87,12 @@ read -r mx my _ _ <<<"$(floating)"
 # A double-click on its title docks it again at the top.
 double_click $((mx + 40)) $((my + 7))
 wait_floating none || fail "a double-click on the title did not dock the toolbar"
-read -r ox1 oy1 <<<"$(settled_origin docked_again)"
+read -r ox1 oy1 <<<"$(settled_origin docked_again 20)"
 [ "$ox1" = "$ox0" ] && [ "$oy1" = "$oy0" ] || fail "view at ($ox1,$oy1) after docking again, expected ($ox0,$oy0)"
 
 # By its gripper onto the left side.
 drag $((ox0 + 3)) $((oy0 - 19)) $((wx + 6)) $((wy + wh / 2))
-read -r ox2 oy2 <<<"$(settled_origin left)"
+read -r ox2 oy2 <<<"$(settled_origin left 20)"
 [ -z "$(floating)" ] && [ "$ox2" -gt 20 ] && [ "$oy2" -lt "$oy0" ] ||
   fail "view at ($ox2,$oy2) after dragging the toolbar to the left side"
 
@@ -117,16 +101,16 @@ drag $((wx + 12)) $((oy2 + 4)) 600 400
 read -r fx fy fw fh <<<"$(wait_floating)" || fail "dragging the left gripper out did not float the toolbar"
 double_click $((fx + 40)) $((fy + 7))
 wait_floating none || fail "a double-click on the title did not dock the toolbar"
-read -r ox3 oy3 <<<"$(settled_origin left_again)"
+read -r ox3 oy3 <<<"$(settled_origin left_again 20)"
 [ "$ox3" = "$ox2" ] && [ "$oy3" = "$oy2" ] || fail "view at ($ox3,$oy3) after docking again, expected ($ox2,$oy2)"
 
 # The View menu hides it and shows it again on the left.
 view_menu_toolbar click
-read -r ox4 oy4 <<<"$(settled_origin hidden)"
+read -r ox4 oy4 <<<"$(settled_origin hidden 20)"
 [ "$ox4" -le 3 ] || fail "view at ($ox4,$oy4) with the toolbar hidden"
 [ "$(view_menu_toolbar look)" = off ] || fail "the View menu's toolbar item is checked while it is hidden"
 view_menu_toolbar click
-read -r ox5 oy5 <<<"$(settled_origin shown)"
+read -r ox5 oy5 <<<"$(settled_origin shown 20)"
 [ "$ox5" = "$ox2" ] && [ "$oy5" = "$oy2" ] || fail "view at ($ox5,$oy5) shown again, expected ($ox2,$oy2)"
 
 # Floating and closed by the compositor: hidden, unchecked, still running.

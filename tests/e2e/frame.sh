@@ -70,18 +70,6 @@ read -r num_first num_last <<<"$(changed_columns focused num_toggled)"
   fail "Caps Lock changed columns $caps_first-$caps_last of the panes, not left of Num Lock's $num_first-$num_last"
 
 # The gripper is the toolbar's leading end, just above the view.
-drag() {  # x1 y1 x2 y2, screen coordinates, in small steps
-  local x1=$1 y1=$2 x2=$3 y2=$4
-  xdotool mousemove "$x1" "$y1"
-  sleep 0.2
-  xdotool mousedown 1
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
-    sleep 0.05
-  done
-  sleep 0.3
-  xdotool mouseup 1
-}
 gripper_y=$((wy + oy0 - 14))
 drag $((wx + 4)) "$gripper_y" $((wx + 6)) $((wy + wh / 2))
 read -r ox1 oy1 <<<"$(settled_origin left)"

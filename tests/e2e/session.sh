@@ -43,3 +43,17 @@ settled_origin() {
   done
   echo "$last"
 }
+# Drags with the left button from (x1, y1) to (x2, y2), screen coordinates,
+# in small steps with the button down: drag X1 Y1 X2 Y2.
+drag() {
+  local x1=$1 y1=$2 x2=$3 y2=$4
+  xdotool mousemove "$x1" "$y1"
+  sleep 0.2
+  xdotool mousedown 1
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
+    sleep 0.05
+  done
+  sleep 0.3
+  xdotool mouseup 1
+}

@@ -33,18 +33,6 @@ wait_floating() {
   done
   return 1
 }
-drag() {  # x1 y1 x2 y2, in small steps with the button down
-  local x1=$1 y1=$2 x2=$3 y2=$4
-  xdotool mousemove "$x1" "$y1"
-  sleep 0.2
-  xdotool mousedown 1
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((x1 + (x2 - x1) * i / 10)) $((y1 + (y2 - y1) * i / 10))
-    sleep 0.05
-  done
-  sleep 0.3
-  xdotool mouseup 1
-}
 double_click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click --repeat 2 --delay 80 1; }
 # The View menu's toolbar item: opens the menu and clicks it, or with
 # "look" only tells whether it is checked ("on"/"off") and closes the menu.

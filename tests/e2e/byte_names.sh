@@ -7,19 +7,8 @@ set -euo pipefail
 program=$1
 source "$(dirname "$0")/session.sh"
 
-start_xvfb 1280x800
-export DISPLAY=$xvfb_display
-# Xvfb resets when its last client leaves and refuses connections meanwhile:
-# one client stays connected between the two runs.
-xprop -root -spy >/dev/null 2>&1 &
-pids+=($!)
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
-export HOME="$work/home"
-mkdir -p "$HOME" "$work/files"
-
-fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
+# The program starts twice: one client stays connected between the runs.
+start_user_session 1280x800 hold
 
 name=$'\xc7\xd1\xb1\xdb.txt'  # "한글.txt" in EUC-KR
 shown='\\xc7ѱ\\xdb.txt'       # as a pattern: \xc7ѱ\xdb.txt

@@ -8,11 +8,7 @@ set -euo pipefail
 program=$1
 source "$(dirname "$0")/session.sh"
 
-start_xvfb 1600x1000
-export DISPLAY=$xvfb_display
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
-export HOME="$work/home"
-mkdir -p "$HOME" "$work/files"
+start_user_session 1600x1000
 
 # A name with a space; Hangul names are the unit tests' (xdotool cannot
 # type them reliably).
@@ -21,9 +17,6 @@ head -c 4096 /dev/urandom >"$data"
 before=$(sha256sum <"$data")
 fresh="$work/files/new.qv"
 
-fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
-# Waits until a window whose name matches the pattern exists and prints it.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 # Waits until the main window's caption is exactly $1.
 caption_is() {
   for _ in $(seq 100); do
@@ -32,7 +25,6 @@ caption_is() {
   done
   return 1
 }
-keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
 # Types a path into the file dialog's name field and accepts it.
 answer_dialog() {
   local dialog

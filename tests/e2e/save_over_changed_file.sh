@@ -8,15 +8,7 @@ set -euo pipefail
 program=$1
 source "$(dirname "$0")/session.sh"
 
-start_xvfb 1280x800
-export DISPLAY=$xvfb_display
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
-export HOME="$work/home"
-mkdir -p "$HOME" "$work/files"
-
-fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
+start_user_session 1280x800
 # The message box: a window of the program titled as the program alone.
 box() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
 

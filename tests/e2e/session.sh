@@ -22,6 +22,29 @@ start_xvfb() {
   xvfb_display=":$(head -n1 "$work/display")"
 }
 
+# A user's session for the program: an X server of its own with a screen of
+# the given size, the program's home in $work/home and $work/files for its
+# files. With "hold", one client stays connected throughout: Xvfb resets
+# when its last client leaves and refuses the connections that come meanwhile,
+# which scripts starting the program more than once would run into.
+start_user_session() {
+  start_xvfb "$1"
+  export DISPLAY=$xvfb_display
+  if [ "${2:-}" = hold ]; then
+    xprop -root -spy >/dev/null 2>&1 &
+    pids+=($!)
+  fi
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
+  export HOME="$work/home"
+  mkdir -p "$HOME" "$work/files"
+}
+# Ends the test as failed, with what the program printed.
+fail() { echo "FAIL: $*"; cat "$work"/program*.log 2>/dev/null | tail -n 40 || true; exit 1; }
+# Waits until a window whose name matches the pattern exists and prints it.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+# Focuses window $1 and types the keys that follow.
+keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
+
 # A capture of the whole screen as $work/NAME.png, kept in $QV_E2E_SHOT_DIR
 # too, where that is set, with $shot_prefix before its name.
 shot_prefix=""

@@ -12,20 +12,10 @@ program=$1
 mode=$2
 source "$(dirname "$0")/session.sh"
 
-start_xvfb 1024x768
-export DISPLAY=$xvfb_display
-# Xvfb resets itself whenever its last client leaves, and refuses the
-# connections that come during the reset: between rounds every copy has
-# gone, so one client stays connected throughout.
-xprop -root -spy >/dev/null 2>&1 &
-pids+=($!)
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CONFIG_HOME
-export HOME="$work/home"
+# Between rounds every copy has gone: one client stays connected throughout.
+start_user_session 1024x768 hold
 folder="$HOME/.config/로컬 응용 프로그램 마법사에서 생성된 응용 프로그램"
 ini="$folder/Quorvane.ini"
-mkdir -p "$HOME" "$work/files"
-
-fail() { echo "FAIL: $*"; cat "$work"/program*.log 2>/dev/null | tail -20 || true; exit 1; }
 # Whole: a group line first, then only key=value lines, ending in a newline.
 whole() {
   [ -s "$ini" ] || return 0  # not written yet

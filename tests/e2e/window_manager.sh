@@ -8,7 +8,6 @@ set -euo pipefail
 program=$1
 here=$(dirname "$0")
 source "$here/session.sh"
-fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
 command -v openbox >/dev/null || { echo "SKIP: openbox is not installed (scripts/install-deps.sh)"; exit 0; }
 
 start_xvfb 1600x1000

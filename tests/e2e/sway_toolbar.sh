@@ -84,16 +84,19 @@ read -r nx ny _ _ <<<"$(wait_floating)" || fail "dropped on the middle of the fr
 # button is down (the view is white there otherwise), docked there on the
 # drop, its New image at the head of the column.
 drag $((mx + 4)) $((my + 30)) $((wx + 20)) $((wy + wh / 2)) over_left
-outline=$(convert "$work/over_left.png" -format "%[fx:round(255*p{$((wx + 12)),$((wy + 100))}.b)] %[fx:round(255*p{$((wx + 12)),$((wy + 100))}.r)]" info:)
-read -r blue red <<<"$outline"
-[ "$blue" -gt $((red + 20)) ] || fail "no dock outline on the left while dragging the floating toolbar there (blue $blue, red $red)"
+at="$((wx + 12)),$((wy + 100))"
+read -r blue red <<<"$(convert "$work/over_left.png" \
+  -format "%[fx:round(255*p{$at}.b)] %[fx:round(255*p{$at}.r)]" info:)"
+[ "$blue" -gt $((red + 20)) ] ||
+  fail "no dock outline on the left while dragging the floating toolbar there (blue $blue, red $red)"
 wait_floating none || fail "dropped on the frame's left side, the floating toolbar is still floating"
 read -r ox2 oy2 <<<"$(settled_origin left 20)"
 [ "$ox2" -gt 20 ] && [ "$oy2" -lt "$oy0" ] || fail "view at ($ox2,$oy2) after dropping the toolbar on the left side"
 black=$(convert "$work/left.png" -crop "16x16+$((wx + 5))+$((oy2 + 12))" +repage -threshold 4% -negate \
   -format '%[fx:round(mean*w*h)]' info:)
 [ "$black" -ge 20 ] || fail "the toolbar docked on the left shows no New image at its head ($black black pixels)"
-[ "$(sway_rect 'Quorvane$')" = "$wx $wy $ww $wh" ] || fail "the main window changed from ($wx $wy $ww $wh) to ($(sway_rect 'Quorvane$'))"
+[ "$(sway_rect 'Quorvane$')" = "$wx $wy $ww $wh" ] ||
+  fail "the main window changed from ($wx $wy $ww $wh) to ($(sway_rect 'Quorvane$'))"
 
 # Floated from there and double-clicked on its title: back on the left.
 drag $((wx + 12)) $((oy2 + 4)) 600 400

@@ -67,7 +67,8 @@ settled_origin() {
   echo "$last"
 }
 # Drags with the left button from (x1, y1) to (x2, y2), screen coordinates,
-# in small steps with the button down: drag X1 Y1 X2 Y2.
+# in small steps with the button down: drag X1 Y1 X2 Y2 [SHOT], with SHOT
+# captured (see shot) before the button is released.
 drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4
   xdotool mousemove "$x1" "$y1"
@@ -78,5 +79,6 @@ drag() {
     sleep 0.05
   done
   sleep 0.3
+  [ -z "${5:-}" ] || shot "$5"
   xdotool mouseup 1
 }

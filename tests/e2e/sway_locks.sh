@@ -13,29 +13,6 @@ start_sway 1280x720
 export DISPLAY=$sway_display
 fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
 shot_prefix=sway_
-# "CAP NUM" as the panes show them now, each on or off: a pane that is on
-# shows its dark text, one that is off is blank.
-panes() {
-  read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
-  local right=$((wx + ww)) bottom=$((wy + wh)) out=() dark
-  shot "$1"
-  for pane in "24x12+$((right - 139))+$((bottom - 17))" "28x12+$((right - 101))+$((bottom - 17))"; do
-    dark=$(convert "$work/$1.png" -crop "$pane" +repage -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
-    if [ "$dark" -ge 15 ]; then out+=(on); else out+=(off); fi
-  done
-  echo "${out[*]}"
-}
-# Waits up to three seconds for the panes to read $2.
-expect_panes() {
-  local got=""
-  for _ in $(seq 15); do
-    got=$(panes "$1")
-    [ "$got" = "$2" ] && return 0
-    sleep 0.2
-  done
-  fail "$1: the CAP and NUM panes are '$got', expected '$2'"
-}
-
 # Caps Lock on before the program starts, once sway takes input.
 sleep 1
 xdotool key Caps_Lock
@@ -43,13 +20,13 @@ as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
 [ -n "$(sway_rect 'Quorvane$')" ] || fail "no main window on sway"
-expect_panes before_start "on off"
+expect_lock_panes before_start "on off"
 
 # Typed into the program.
 xdotool key Caps_Lock
 sleep 0.2
 xdotool key Num_Lock
-expect_panes typed "off on"
+expect_lock_panes typed "off on"
 
 # Typed while another program has the keyboard, then ours again.
 command -v weston-terminal >/dev/null || fail "weston-terminal is missing (scripts/install-deps.sh installs weston)"
@@ -66,5 +43,5 @@ xdotool key Num_Lock
 sleep 0.3
 read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
 xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2)) click 1
-expect_panes elsewhere "on off"
+expect_lock_panes elsewhere "on off"
 echo PASS

@@ -10,6 +10,10 @@
 #   sway_msg ARGS...       swaymsg to this compositor
 #   sway_rect REGEX        "x y w h" of the first window whose title matches,
 #                          its content only, in screen (= X display) pixels
+#   lock_panes SHOT        "CAP NUM" as the main window's panes show them in
+#                          a capture SHOT taken now, each "on" or "off"
+#   expect_lock_panes SHOT "on off"   waits up to three seconds for them, or
+#                          fails (the script's own fail)
 #
 # Exits 77 (skipped) only where sway cannot run at all: it is not installed,
 # or it ends before serving anything; its log says why.
@@ -97,4 +101,27 @@ for n in walk(json.load(sys.stdin)):
         print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
         break
 ' "$1"
+}
+
+lock_panes() {
+  local wx wy ww wh
+  read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
+  local right=$((wx + ww)) bottom=$((wy + wh)) out=() dark
+  shot "$1"
+  # A pane that is on shows its dark text, one that is off is blank.
+  for pane in "24x12+$((right - 139))+$((bottom - 17))" "28x12+$((right - 101))+$((bottom - 17))"; do
+    dark=$(convert "$work/$1.png" -crop "$pane" +repage -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:)
+    if [ "$dark" -ge 15 ]; then out+=(on); else out+=(off); fi
+  done
+  echo "${out[*]}"
+}
+
+expect_lock_panes() {
+  local got=""
+  for _ in $(seq 15); do
+    got=$(lock_panes "$1")
+    [ "$got" = "$2" ] && return 0
+    sleep 0.2
+  done
+  fail "$1: the CAP and NUM panes are '$got', expected '$2'"
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The toolbar on sway, driven with the pointer: dragged out of its dock area
 # it floats, with its images; dragged by its title the compositor moves it;
-# double-clicked on its title it docks again where it was; dragged by its
-# gripper to the left side it docks there, and after floating once more a
-# double-click docks it on the left again; the View menu hides and shows
-# it; and closed by the compositor while floating it is hidden, the View
-# menu's check mark following. With QV_E2E_SHOT_DIR set, the captures are
-# kept there.
+# dragged by its own gripper onto the middle of the frame it stays where it
+# floats, onto the frame's left side it is outlined there and docks there;
+# floated from there and double-clicked on its title it docks on the left
+# again; dragged by its docked gripper to the top it docks there; the View
+# menu hides and shows it; and closed by the compositor while floating it is
+# hidden, the View menu's check mark following. With QV_E2E_SHOT_DIR set,
+# the captures are kept there.
 set -euo pipefail
 program=$1
 here=$(dirname "$0")
@@ -58,11 +59,12 @@ read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
 read -r ox0 oy0 <<<"$(settled_origin docked 20)"
 [ "$ox0" -le 3 ] && [ "$oy0" -gt 40 ] || fail "view at ($ox0,$oy0) with the toolbar docked at the top"
 
-# Out of the dock area by its gripper: it floats, showing its images.
+# Out of the dock area by its gripper: it floats, showing its images after
+# a gripper of its own.
 drag $((ox0 + 3)) $((oy0 - 19)) 600 400
 read -r fx fy fw fh <<<"$(wait_floating)" || fail "dragging the gripper out did not float the toolbar"
 shot floating
-black=$(convert "$work/floating.png" -crop "16x16+$((fx + 5))+$((fy + 23))" +repage -threshold 4% -negate \
+black=$(convert "$work/floating.png" -crop "16x16+$((fx + 14))+$((fy + 23))" +repage -threshold 4% -negate \
   -format '%[fx:round(mean*w*h)]' info:)
 [ "$black" -ge 20 ] || fail "the floating toolbar's New image has $black black pixels"
 
@@ -72,19 +74,31 @@ sleep 0.5
 read -r mx my _ _ <<<"$(floating)"
 [ -n "$mx" ] && [ $((mx - fx)) -ge 200 ] || fail "floating toolbar at ($fx,$fy) moved to ($mx,$my)"
 
-# A double-click on its title docks it again at the top.
-double_click $((mx + 40)) $((my + 7))
-wait_floating none || fail "a double-click on the title did not dock the toolbar"
-read -r ox1 oy1 <<<"$(settled_origin docked_again 20)"
-[ "$ox1" = "$ox0" ] && [ "$oy1" = "$oy0" ] || fail "view at ($ox1,$oy1) after docking again, expected ($ox0,$oy0)"
+# By its own gripper (at its leading end, below the title) onto the middle
+# of the frame: no side takes it, it floats on where it was.
+drag $((mx + 4)) $((my + 30)) $((wx + ww / 2)) $((wy + wh / 2))
+read -r nx ny _ _ <<<"$(wait_floating)" || fail "dropped on the middle of the frame, the toolbar is gone"
+[ "$nx $ny" = "$mx $my" ] || fail "dropped on the middle of the frame, the toolbar moved from ($mx,$my) to ($nx,$ny)"
 
-# By its gripper onto the left side.
-drag $((ox0 + 3)) $((oy0 - 19)) $((wx + 6)) $((wy + wh / 2))
+# By its own gripper onto the frame's left side: outlined there while the
+# button is down (the view is white there otherwise), docked there on the
+# drop, its New image at the head of the column.
+drag $((mx + 4)) $((my + 30)) $((wx + 20)) $((wy + wh / 2)) over_left
+at="$((wx + 12)),$((wy + 100))"
+read -r blue red <<<"$(convert "$work/over_left.png" \
+  -format "%[fx:round(255*p{$at}.b)] %[fx:round(255*p{$at}.r)]" info:)"
+[ "$blue" -gt $((red + 20)) ] ||
+  fail "no dock outline on the left while dragging the floating toolbar there (blue $blue, red $red)"
+wait_floating none || fail "dropped on the frame's left side, the floating toolbar is still floating"
 read -r ox2 oy2 <<<"$(settled_origin left 20)"
-[ -z "$(floating)" ] && [ "$ox2" -gt 20 ] && [ "$oy2" -lt "$oy0" ] ||
-  fail "view at ($ox2,$oy2) after dragging the toolbar to the left side"
+[ "$ox2" -gt 20 ] && [ "$oy2" -lt "$oy0" ] || fail "view at ($ox2,$oy2) after dropping the toolbar on the left side"
+black=$(convert "$work/left.png" -crop "16x16+$((wx + 5))+$((oy2 + 12))" +repage -threshold 4% -negate \
+  -format '%[fx:round(mean*w*h)]' info:)
+[ "$black" -ge 20 ] || fail "the toolbar docked on the left shows no New image at its head ($black black pixels)"
+[ "$(sway_rect 'Quorvane$')" = "$wx $wy $ww $wh" ] ||
+  fail "the main window changed from ($wx $wy $ww $wh) to ($(sway_rect 'Quorvane$'))"
 
-# Floated from there and double-clicked: back on the left.
+# Floated from there and double-clicked on its title: back on the left.
 drag $((wx + 12)) $((oy2 + 4)) 600 400
 read -r fx fy fw fh <<<"$(wait_floating)" || fail "dragging the left gripper out did not float the toolbar"
 double_click $((fx + 40)) $((fy + 7))
@@ -92,17 +106,23 @@ wait_floating none || fail "a double-click on the title did not dock the toolbar
 read -r ox3 oy3 <<<"$(settled_origin left_again 20)"
 [ "$ox3" = "$ox2" ] && [ "$oy3" = "$oy2" ] || fail "view at ($ox3,$oy3) after docking again, expected ($ox2,$oy2)"
 
-# The View menu hides it and shows it again on the left.
+# By its docked gripper from the left to the top.
+drag $((wx + 12)) $((oy2 + 4)) $((wx + ww / 2)) $((wy + 35))
+read -r ox1 oy1 <<<"$(settled_origin top_again 20)"
+[ -z "$(floating)" ] && [ "$ox1" = "$ox0" ] && [ "$oy1" = "$oy0" ] ||
+  fail "view at ($ox1,$oy1) after dragging the toolbar to the top, expected ($ox0,$oy0)"
+
+# The View menu hides it and shows it again at the top.
 view_menu_toolbar click
 read -r ox4 oy4 <<<"$(settled_origin hidden 20)"
 [ "$ox4" -le 3 ] || fail "view at ($ox4,$oy4) with the toolbar hidden"
 [ "$(view_menu_toolbar look)" = off ] || fail "the View menu's toolbar item is checked while it is hidden"
 view_menu_toolbar click
 read -r ox5 oy5 <<<"$(settled_origin shown 20)"
-[ "$ox5" = "$ox2" ] && [ "$oy5" = "$oy2" ] || fail "view at ($ox5,$oy5) shown again, expected ($ox2,$oy2)"
+[ "$ox5" = "$ox0" ] && [ "$oy5" = "$oy0" ] || fail "view at ($ox5,$oy5) shown again, expected ($ox0,$oy0)"
 
 # Floating and closed by the compositor: hidden, unchecked, still running.
-drag $((wx + 12)) $((oy2 + 4)) 600 400
+drag $((ox0 + 3)) $((oy0 - 19)) 600 400
 wait_floating >/dev/null || fail "the toolbar did not float again"
 sway_msg '[title="^도구 모음$"] kill' >/dev/null
 wait_floating none || fail "the compositor's close left the floating toolbar open"

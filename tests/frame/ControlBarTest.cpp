@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include "FrameFixture.h"
+#include "ToolBarWidgets.h"
 #include "resimages.h"
 #include "resources.h"
 #include "view/QuorvaneView.h"
@@ -372,7 +373,7 @@ TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
   QWidget* area = ToolDock()->widget();
   std::vector<QWidget*> separators;
   for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (!qobject_cast<QToolButton*>(w)) separators.push_back(w);
+    if (dynamic_cast<afx_detail::BarSeparator*>(w)) separators.push_back(w);
   ASSERT_EQ(separators.size(), 2u);
   const int full = area->layout()->sizeHint().width();
   for (int width = area->layout()->minimumSize().width(); width <= full; ++width) {

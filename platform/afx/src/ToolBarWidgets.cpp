@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "ToolBarDockDrag.h"
 #include "ToolBarDragPreview.h"
 
 namespace afx_detail {
@@ -171,7 +172,7 @@ QSize ButtonFlowLayout::minimumSize() const {
     w = std::max(w, item->sizeHint().width());
     h = std::max(h, item->sizeHint().height());
   }
-  return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
+  return QSize(w + m.left() + m.right() + leadWidth(), h + m.top() + m.bottom());
 }
 
 int ButtonFlowLayout::heightForWidth(int width) const {
@@ -180,12 +181,21 @@ int ButtonFlowLayout::heightForWidth(int width) const {
 
 void ButtonFlowLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
+  if (m_lead) m_lead->setGeometry(rect.x(), rect.y(), m_leadWidth, rect.height());
   arrange(rect, true);
+}
+
+void ButtonFlowLayout::setLead(QWidget* lead, int width) {
+  if (m_lead == lead && m_leadWidth == width) return;
+  m_lead = lead;
+  m_leadWidth = lead ? width : 0;
+  invalidate();
 }
 
 QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
   const QMargins m = contentsMargins();
-  const QRect inner = rect.marginsRemoved(m);
+  QRect inner = rect.marginsRemoved(m);
+  inner.setLeft(inner.left() + leadWidth());
   int x = inner.x();
   int y = inner.y();
   int lineExtent = 0;  // height of the current row, or width of the column
@@ -232,7 +242,7 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
     right = std::max(right, x);
     bottom = std::max(bottom, y + lineExtent);
   }
-  return QSize(right - inner.x() + m.left() + m.right(), bottom - inner.y() + m.top() + m.bottom());
+  return QSize(right - inner.x() + m.left() + m.right() + leadWidth(), bottom - inner.y() + m.top() + m.bottom());
 }
 
 void ButtonFlowLayout::setDragHint(QSize hint) {
@@ -351,8 +361,10 @@ void BarGripper::paintEvent(QPaintEvent*) {
 
 // Wayland lets no client place its own windows: a floating bar is moved by
 // the compositor, once the pointer has moved far enough with the button down.
-bool BarGripper::movedByCompositor() const {
-  return m_dock->isFloating() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+bool BarGripper::movedByCompositor() const { return m_dock->isFloating() && windowsMovedByCompositor(); }
+
+bool BarGripper::windowsMovedByCompositor() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void BarGripper::mousePressEvent(QMouseEvent* event) {
@@ -396,10 +408,13 @@ ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, p
   static const bool accessible = (QAccessible::installFactory(&barAccessible), true);
   (void)accessible;
   new DockPreview(this);
+  if (auto* frame = qobject_cast<QMainWindow*>(parent)) new DockDropTarget(this, frame);
   setObjectName(QStringLiteral("toolbar"));
   setTitleBarWidget(new BarGripper(this));
   m_area = new QWidget(this);
   m_flow = new ButtonFlowLayout(m_area);
+  m_dropGrip = new DockDragGrip(this, m_area);
+  m_dropGrip->hide();
   setWidget(m_area);
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
               QDockWidget::DockWidgetVerticalTitleBar);
@@ -437,12 +452,20 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
     m_area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Where the compositor moves the floating bar by its title, the frame
+    // cannot follow that move: a gripper of its own docks it by drag and
+    // drop instead.
+    const bool dropGrip = BarGripper::windowsMovedByCompositor();
+    m_dropGrip->setVisible(dropGrip);
+    m_flow->setLead(dropGrip ? m_dropGrip : nullptr, DockDragGrip::kWidth);
     // Undocked from a whole side, it floats as one row of its buttons; a
     // shape the user gave it while floating before is kept.
-    const QSize oneRow = m_flow->lineSize(false);
+    const QSize oneRow = m_flow->lineSize(false) + QSize(m_flow->leadWidth(), 0);
     if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
       resize(size() - m_area->size() + oneRow);
   } else {
+    m_dropGrip->hide();
+    m_flow->setLead(nullptr, 0);
     if (area == Qt::NoDockWidgetArea) {
       auto* main = qobject_cast<QMainWindow*>(parentWidget());
       area = main ? main->dockWidgetArea(this) : Qt::TopDockWidgetArea;

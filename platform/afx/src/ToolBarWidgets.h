@@ -38,6 +38,10 @@ class ButtonFlowLayout : public QLayout {
   // While the floating bar is dragged: the size it reports to the frame's
   // layout, which makes room for it by that size on any side.
   void setDragHint(QSize hint);
+  // A widget that takes `width` pixels at the leading end of the floating
+  // bar's rows, beside all of them (none with null).
+  void setLead(QWidget* lead, int width);
+  int leadWidth() const { return m_lead ? m_leadWidth : 0; }
 
  private:
   // Places the items inside `rect` (or only measures, with apply false) and
@@ -47,6 +51,8 @@ class ButtonFlowLayout : public QLayout {
   std::vector<QLayoutItem*> m_items;
   FlowMode m_mode = FlowMode::Row;
   QSize m_dragHint;
+  QWidget* m_lead = nullptr;
+  int m_leadWidth = 0;
 };
 
 // A separator that draws itself across the flow: a vertical line in a row,
@@ -75,6 +81,8 @@ class BarGripper : public QWidget {
   QSize minimumSizeHint() const override;
   // Shows the close box while the bar floats, and only then.
   void followDock();
+  // Floating windows are moved by the compositor, not placed by Qt (Wayland).
+  static bool windowsMovedByCompositor();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -125,6 +133,9 @@ class ToolDock : public QDockWidget {
   void followDrag();
   QWidget* m_area;
   ButtonFlowLayout* m_flow;
+  // The gripper that docks a floating bar by drag and drop, where the
+  // compositor moves it (see ToolBarDockDrag.h).
+  QWidget* m_dropGrip;
   bool m_dragged = false;
   std::function<void()> m_onClose;
 };

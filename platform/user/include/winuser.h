@@ -124,7 +124,8 @@ SHORT GetAsyncKeyState(int virtualKey);
 //   so a lock toggled in another program shows once ours is back in front.
 // - Until then, on a seat without a keyboard, and offscreen: the lock keys
 //   seen pressed in this program's windows since it started, all off at
-//   first.
+//   first; on a seat that lost its keyboard, those seen pressed since the
+//   compositor's last word, from that word on.
 // A source of one's own (tests, say) returns bit 0 Caps Lock, bit 1 Num
 // Lock, bit 2 Scroll Lock; null restores the default.
 void QvSetLockStateSource(unsigned (*source)());

@@ -179,6 +179,9 @@ SHORT keyStateWith(int vk, Qt::KeyboardModifiers modifiers) {
       locks = source();
     } else if (const std::optional<unsigned> compositor = waylandLockState()) {
       locks = *compositor;
+      // Should the seat lose its keyboard, what our windows see goes on
+      // from the compositor's last word, not from the program's start.
+      toggledLocks() = locks;
     } else if (Display* d = x11Display()) {
       unsigned indicators = 0;
       // Bit 0 Caps Lock, bit 1 Num Lock, bit 2 Scroll Lock.

@@ -30,7 +30,8 @@
 # COMPARE (another build of the program, e.g. of an earlier commit, run as
 # a third row "compare" in each round, for a before/after in one run),
 # STARTS (5: starts of each program for the start-up table), STARTUP_ONLY
-# (1: the start-up table alone).
+# (1: the start-up table alone), STARTUP_ALSO (further programs, separated
+# by spaces, for the start-up table only: rows also1, also2...).
 # Needs Xvfb and xdotool. Figures only; it never fails on a slow result.
 set -euo pipefail
 
@@ -65,6 +66,7 @@ fi
 idle_seconds=${IDLE_SECONDS:-3}
 starts=${STARTS:-5}
 startup_only=${STARTUP_ONLY:-0}
+startup_also=${STARTUP_ALSO:-}
 hz=$(getconf CLK_TCK)
 scratch=$(mktemp -d /tmp/end_to_end.XXXXXX)
 xpid=""
@@ -97,6 +99,9 @@ wait_for_display() {
   echo "end_to_end: X server $1 did not start" >&2
   exit 1
 }
+# An X server resets itself when its last client leaves, as the probe above
+# does; a program started meanwhile waits for the reset (30-40 ms on Xvfb).
+settle_x() { sleep 0.5; }
 # The program's X server: Xvfb, or with "vnc" Xvnc and a viewer connected
 # to it from an Xvfb of its own.
 start_x() {
@@ -211,6 +216,7 @@ results="$scratch/results"
 first_frame_ms() {
   local exe=$1 w=$2 h=$3 log="$scratch/start.log"
   start_x "$w" "$h"
+  settle_x
   local t0
   t0=$(now)
   HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" QUORVANE_DIAGNOSTICS=1 DISPLAY=$display \
@@ -231,6 +237,12 @@ first_frame_ms() {
 startup_table() {
   local names=(quorvane present_only main_window) exes=("$ours" "$peer" "$main_window")
   [[ -n $compare ]] && { names=(quorvane compare present_only main_window); exes=("$ours" "$compare" "$peer" "$main_window"); }
+  local also n=0
+  for also in $startup_also; do
+    [[ -x $also ]] || { echo "end_to_end: STARTUP_ALSO: $also is not a program" >&2; exit 2; }
+    names+=("also$((++n))"); exes+=("$also")
+    echo "also$n: $also"
+  done
   echo "First frame: ms from spawning the program on a fresh Xvfb to its first presented frame; $starts starts"
   echo "of each program in turn, after one start of each not counted"
   printf "%-10s %-13s %6s %6s %6s   %s\n" size program min median max "each start"
@@ -270,6 +282,7 @@ startup_table() {
 run_one() {
   local kind=$1 w=$2 h=$3 server=${4:-xvfb} log="$scratch/$1-$2x$3-${4:-xvfb}.log"
   start_x "$w" "$h" "$server"
+  [[ $server == sway ]] || settle_x
   local t0
   t0=$(now)
   local exe=$peer

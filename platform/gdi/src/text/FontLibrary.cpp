@@ -8,9 +8,11 @@ std::shared_ptr<FontLibrary> FontLibrary::create() {
     library->freetype_ = nullptr;
     return nullptr;
   }
-  // A private configuration rather than the process-wide default, so that
-  // everything it loads is released with it.
-  library->config_ = FcInitLoadConfigAndFonts();
+  // The process-wide configuration, loaded once for the whole process:
+  // Qt's font database reads the same one, and loading the files and font
+  // caches a second time would cost the start as much again. The library
+  // holds its own reference and drops it when it goes.
+  library->config_ = FcConfigReference(nullptr);
   return library;
 }
 

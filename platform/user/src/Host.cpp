@@ -140,6 +140,8 @@ BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
   qInstallMessageHandler(previous);
   for (const std::string& message : heldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
   heldMessages().clear();
+  // Qt's font database and the glyph engine read one fontconfig setup.
+  GdiShareFontConfiguration();
   user::reportMissingHangulFont();
 
   // The program draws in device pixels and sizes its default fonts for the

@@ -228,6 +228,8 @@ first_frame_ms() {
   done
   stop "$apid"; apid=""
   stop "$xpid"; xpid=""
+  grep -q "first frame presented at" "$log" ||
+    echo "end_to_end: no first frame from $exe within 10 s: $(tail -n 2 "$log" | tr '\n' ' ')" >&2
   awk -v t0="$t0" '/first frame presented at/ { printf "%.0f", 1000 * ($NF - t0); found = 1; exit }
     END { if (!found) printf "-" }' "$log"
 }

@@ -18,19 +18,29 @@
 # as root (sway refuses root); "g" comes as a real key through that Xvfb.
 # The compositor's CPU is sway's and its Xvfb's together.
 #
+# Then the start-up: every program (ours, COMPARE's, present_only and
+# main_window, a plain Qt main window with our menus, tool bar and status
+# bar drawing the scene with QPainter) is started STARTS times in turn, each
+# on a fresh Xvfb, and timed from the moment before it is spawned to the
+# wall-clock time of its first presented frame, which each prints on stderr.
+#
 # Environment: SECONDS_MEASURED (10), ROUNDS (1; each round runs both
 # programs at both sizes, alternating), SIZES ("1280x720 1920x1050"),
 # DISPLAY_NUMBER (85), IDLE_SECONDS (3: our program measured before "g"),
 # COMPARE (another build of the program, e.g. of an earlier commit, run as
-# a third row "compare" in each round, for a before/after in one run).
+# a third row "compare" in each round, for a before/after in one run),
+# STARTS (5: starts of each program for the start-up table), STARTUP_ONLY
+# (1: the start-up table alone), STARTUP_ALSO (further programs, separated
+# by spaces, for the start-up table only: rows also1, also2...).
 # Needs Xvfb and xdotool. Figures only; it never fails on a slow result.
 set -euo pipefail
 
 build=${1:-build-bench}
 ours="$build/quorvane"
 peer="$build/bench/present_only"
-for exe in "$ours" "$peer"; do
-  [[ -x $exe ]] || { echo "end_to_end: $exe not built (cmake --build $build --target quorvane present_only)" >&2; exit 2; }
+main_window="$build/bench/main_window"
+for exe in "$ours" "$peer" "$main_window"; do
+  [[ -x $exe ]] || { echo "end_to_end: $exe not built (cmake --build $build --target quorvane present_only main_window)" >&2; exit 2; }
 done
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "end_to_end: needs Xvfb and xdotool" >&2; exit 2; }
 
@@ -54,6 +64,9 @@ if [[ $vnc == auto ]]; then
   command -v Xvnc > /dev/null && command -v vncviewer > /dev/null && command -v ss > /dev/null && vnc=1
 fi
 idle_seconds=${IDLE_SECONDS:-3}
+starts=${STARTS:-5}
+startup_only=${STARTUP_ONLY:-0}
+startup_also=${STARTUP_ALSO:-}
 hz=$(getconf CLK_TCK)
 scratch=$(mktemp -d /tmp/end_to_end.XXXXXX)
 xpid=""
@@ -86,6 +99,9 @@ wait_for_display() {
   echo "end_to_end: X server $1 did not start" >&2
   exit 1
 }
+# An X server resets itself when its last client leaves, as the probe above
+# does; a program started meanwhile waits for the reset (30-40 ms on Xvfb).
+settle_x() { sleep 0.5; }
 # The program's X server: Xvfb, or with "vnc" Xvnc and a viewer connected
 # to it from an Xvfb of its own.
 start_x() {
@@ -194,9 +210,81 @@ rates() {
 results="$scratch/results"
 : > "$results"
 
+# A program started on a fresh Xvfb: the milliseconds from just before its
+# spawn to the wall-clock time of its first presented frame ("-" when none
+# came within 10 s).
+first_frame_ms() {
+  local exe=$1 w=$2 h=$3 log="$scratch/start.log"
+  start_x "$w" "$h"
+  settle_x
+  local t0
+  t0=$(now)
+  HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" QUORVANE_DIAGNOSTICS=1 DISPLAY=$display \
+    "$exe" 2> "$log" > /dev/null &
+  apid=$!
+  for _ in $(seq 500); do
+    grep -q "first frame presented at" "$log" && break
+    sleep 0.02
+  done
+  stop "$apid"; apid=""
+  stop "$xpid"; xpid=""
+  grep -q "first frame presented at" "$log" ||
+    echo "end_to_end: no first frame from $exe within 10 s: $(tail -n 2 "$log" | tr '\n' ' ')" >&2
+  awk -v t0="$t0" '/first frame presented at/ { printf "%.0f", 1000 * ($NF - t0); found = 1; exit }
+    END { if (!found) printf "-" }' "$log"
+}
+
+# The start-up table: each program started in turn, STARTS times, after one
+# start of each that is not counted (it fills the file cache).
+startup_table() {
+  local names=(quorvane present_only main_window) exes=("$ours" "$peer" "$main_window")
+  [[ -n $compare ]] && { names=(quorvane compare present_only main_window); exes=("$ours" "$compare" "$peer" "$main_window"); }
+  local also n=0
+  for also in $startup_also; do
+    [[ -x $also ]] || { echo "end_to_end: STARTUP_ALSO: $also is not a program" >&2; exit 2; }
+    names+=("also$((++n))"); exes+=("$also")
+    echo "also$n: $also"
+  done
+  echo "First frame: ms from spawning the program on a fresh Xvfb to its first presented frame; $starts starts"
+  echo "of each program in turn, after one start of each not counted"
+  printf "%-10s %-13s %6s %6s %6s   %s\n" size program min median max "each start"
+  local size w h i round
+  for size in $sizes; do
+    w=${size%x*}
+    h=${size#*x}
+    local -A times=()
+    for i in "${!exes[@]}"; do first_frame_ms "${exes[$i]}" "$w" "$h" > /dev/null; done
+    for round in $(seq "$starts"); do
+      for i in "${!exes[@]}"; do times[$i]+="$(first_frame_ms "${exes[$i]}" "$w" "$h") "; done
+    done
+    for i in "${!exes[@]}"; do
+      echo "${times[$i]}" | awk -v size="$size" -v name="${names[$i]}" '{
+        n = 0
+        for (f = 1; f <= NF; ++f) if ($f != "-") v[++n] = $f + 0
+        for (a = 1; a <= n; ++a) for (b = a + 1; b <= n; ++b) if (v[b] < v[a]) { t = v[a]; v[a] = v[b]; v[b] = t }
+        if (n) printf "%-10s %-13s %6d %6s %6d   %s\n", size, name, v[1],
+          (n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2), v[n], $0
+        else printf "%-10s %-13s %6s %6s %6s   %s\n", size, name, "-", "-", "-", $0
+      }' | tee -a "$results.startup"
+    done
+    unset times
+  done
+  echo "Median first frame against main_window's, this run:"
+  awk '$3 != "-" { median[$1 " " $2] = $4; row[++n] = $1 " " $2 }
+    END {
+      for (i = 1; i <= n; ++i) {
+        split(row[i], part, " ")
+        base = median[part[1] " main_window"]
+        if (base > 0 && part[2] != "main_window")
+          printf "  %-10s %-13s %.2f (%s / %s ms)\n", part[1], part[2], median[row[i]] / base, median[row[i]], base
+      }
+    }' "$results.startup"
+}
+
 run_one() {
   local kind=$1 w=$2 h=$3 server=${4:-xvfb} log="$scratch/$1-$2x$3-${4:-xvfb}.log"
   start_x "$w" "$h" "$server"
+  [[ $server == sway ]] || settle_x
   local t0
   t0=$(now)
   local exe=$peer
@@ -315,6 +403,11 @@ run_one() {
 }
 
 echo "end_to_end: $(uptime)"
+: > "$results.startup"
+startup_table
+echo "end_to_end: $(uptime)"
+[[ $startup_only == 1 ]] && exit 0
+echo
 echo "CPU as % of one core over ${measured} s of animation; ticks are the 10 ms timer's; sum% is the"
 echo "process and the X server together; Mpx/s the device pixels handed to the X server to flush a second,"
 echo "flush% that as a share of the window's area 100 times a second (present_only: the whole screen)"

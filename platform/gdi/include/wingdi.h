@@ -308,6 +308,12 @@ int GdiGetDisplayDpi();
 // its widgets the same family, so that Latin letters and Hangul come from
 // one font everywhere.
 std::string GdiDefaultFamilyName();
+// Called by a windowing host whose toolkit loads the process-wide fontconfig
+// configuration anyway, before the first text: the glyph engine then reads
+// that one instead of loading a private one, so the configuration and font
+// caches are read once at start-up. Without it (tests of this layer alone)
+// the engine's configuration is its own and is released with it.
+void GdiShareFontConfiguration();
 // For tests of failure handling: the next CreateCompatibleDC fails.
 void GdiFailNextContextCreation();
 // Bytes of freed pixel buffers kept for reuse.

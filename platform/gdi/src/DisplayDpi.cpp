@@ -1,9 +1,11 @@
 // The display's resolution (what contexts report as their pixels per inch
-// and what the stock fonts are sized for) and the display's default family.
+// and what the stock fonts are sized for), the display's default family and
+// the fontconfig setup the glyph engine reads.
 #include <algorithm>
 
 #include "HandleTable.h"
 #include "text/FontEngine.h"
+#include "text/FontLibrary.h"
 #include "wingdi.h"
 
 namespace {
@@ -18,6 +20,8 @@ void GdiSetDisplayDpi(int dpi) {
 }
 
 int GdiGetDisplayDpi() { return g_dpi; }
+
+void GdiShareFontConfiguration() { gdi::text::FontLibrary::shareProcessConfiguration(); }
 
 std::string GdiDefaultFamilyName() {
   const auto face = gdi::text::resolveFace(gdi::text::defaultGuiFont());

@@ -23,10 +23,19 @@ std::string getEnv(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+// The connection that answered stays open until the application has its
+// own: an X server whose last client goes away resets itself (Xvfb, a bare
+// xinit session), and the application's connection would wait for that.
+Display*& openProbe() {
+  static Display* probe = nullptr;
+  return probe;
+}
+
 std::string connectX11(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return "cannot connect to X display " + display;
-  XCloseDisplay(d);
+  closeDisplayProbe();
+  openProbe() = d;
   return {};
 }
 
@@ -110,6 +119,13 @@ bool takeOption(std::vector<std::string>& args, const std::string& name, std::st
 }
 
 }  // namespace
+
+void closeDisplayProbe() {
+  if (Display*& probe = openProbe()) {
+    XCloseDisplay(probe);
+    probe = nullptr;
+  }
+}
 
 DisplayProbes systemProbes() {
   return DisplayProbes{connectX11, connectWayland, pluginInstalled, [](const char* name) { return getEnv(name); }};

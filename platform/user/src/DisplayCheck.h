@@ -22,8 +22,10 @@ struct DisplayProbes {
   std::function<std::string(const char* name)> env;
 };
 
-// The real connections and environment.
+// The real connections and environment. The X11 probe keeps the connection
+// that answered open until closeDisplayProbe().
 DisplayProbes systemProbes();
+void closeDisplayProbe();
 
 struct DisplayChoice {
   bool usable = false;

@@ -136,9 +136,12 @@ BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
   h.argc = static_cast<int>(h.args.size());
   const QtMessageHandler previous = qInstallMessageHandler(startupMessages);
   h.app = std::make_unique<QApplication>(h.argc, h.argv.data());
+  user::closeDisplayProbe();  // Qt is connected now
   qInstallMessageHandler(previous);
   for (const std::string& message : heldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
   heldMessages().clear();
+  // Qt's font database and the glyph engine read one fontconfig setup.
+  GdiShareFontConfiguration();
   user::reportMissingHangulFont();
 
   // The program draws in device pixels and sizes its default fonts for the

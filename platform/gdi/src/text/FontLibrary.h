@@ -21,12 +21,18 @@ class FontLibrary {
   FontLibrary& operator=(const FontLibrary&) = delete;
 
   FT_Library freetype() const { return freetype_; }
-  FcConfig* config() const { return config_; }
+  FcConfig* config() const;
+
+  // Libraries created from now on read the process-wide fontconfig
+  // configuration (which they neither load nor release) instead of loading
+  // one of their own.
+  static void shareProcessConfiguration();
 
  private:
   FontLibrary() = default;
   FT_Library freetype_ = nullptr;
-  FcConfig* config_ = nullptr;
+  FcConfig* config_ = nullptr;  // a private configuration, owned
+  bool shared_ = false;
 };
 
 }  // namespace gdi::text

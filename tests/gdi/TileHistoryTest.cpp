@@ -167,4 +167,35 @@ TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
   }
 }
 
+// Lines and rectangles on a memory bitmap wait to be drawn; a transfer to a
+// surface that already holds their tiles leaves those tiles undrawn. They
+// must still read whole from the bitmap afterwards.
+TEST(TileHistory, TilesLeftOutOfATransferStillReadWholeFromTheBitmap) {
+  Surface s;
+  frame(s.dc, base);
+  s.changed();
+  HDC memory = CreateCompatibleDC(s.dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(s.dc, kW, kH);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  fill(memory, RECT{0, 0, kW, kH}, RGB(255, 255, 255));
+  base(memory);
+  BitBlt(s.dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
+  EXPECT_FALSE(s.changed()) << "the same frame again changes nothing";
+  // Read back through another transfer, to a fresh surface, and pixel by pixel.
+  Surface other;
+  BitBlt(other.dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
+  EXPECT_TRUE(other.pixels() == s.pixels());
+  int wrong = 0;
+  const std::vector<std::uint32_t> want = s.pixels();
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const COLORREF c = GetPixel(memory, x, y);
+      const std::uint32_t got = std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+      if (got != (want[std::size_t(y) * kW + x] & 0xFFFFFFu) && ++wrong <= 3) ADD_FAILURE() << "at " << x << "," << y;
+    }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Canvas.h"
 #include "Color.h"
 #include "Geometry.h"
 #include "StoragePool.h"
@@ -105,20 +106,104 @@ void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
     if (state != kMaterialised) {
       const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
       storeRect(storage_.get(), std::size_t(width_), RECT{first.left, first.top, last.right, first.bottom}, state);
-      // The tiles now hold nothing but that colour. Where a tile lies is
-      // part of its history: one operation leaves different pixels in
-      // different tiles.
-      const std::uint64_t colour = mix(0x243F6A8885A308D3ull, std::uint64_t(state) + 1);
+      // The tiles now hold nothing but that colour, and then what was
+      // deferred on them.
       for (int i = tx; i < end; ++i) {
         const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(i);
+        const std::uint32_t from = isDeferred(tile) ? deferredFrom_[tile] : 0;
+        const std::uint64_t deferred = history_[tile];
         setTile(tile, kMaterialised);
-        const RECT t = tileRect(i, ty);
-        history_[tile] = mix(mix(colour, (std::uint64_t(std::uint32_t(t.left)) << 32) | std::uint32_t(t.top) | 1),
-                             (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
+        history_[tile] = uniformHistory(i, ty, state);
+        if (from != 0) replay(tile, from - 1, deferred);
       }
     }
     tx = end;
   }
+}
+
+std::uint64_t Bitmap::uniformHistory(int tx, int ty, std::uint32_t colour) const {
+  // Where a tile lies is part of its history: one operation leaves
+  // different pixels in different tiles.
+  const RECT t = tileRect(tx, ty);
+  const std::uint64_t h = mix(0x243F6A8885A308D3ull, std::uint64_t(colour) + 1);
+  return mix(mix(h, (std::uint64_t(std::uint32_t(t.left)) << 32) | std::uint32_t(t.top) | 1),
+             (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
+}
+
+void Bitmap::replay(std::size_t tile, std::size_t from, std::uint64_t history) {
+  assert(!replaying_ && "a replay draws inside its own tile only");
+  const int tx = int(tile % std::size_t(tileColumns_)), ty = int(tile / std::size_t(tileColumns_));
+  const RECT t = tileRect(tx, ty);
+  const std::uint64_t outer = operation_;
+  replaying_ = true;
+  for (std::size_t i = from; i < deferred_.size(); ++i) {
+    const Deferred& d = deferred_[i];
+    if (tx < d.span.tx0 || tx >= d.span.tx1 || ty < d.span.ty0 || ty >= d.span.ty1) continue;
+    Canvas canvas(*this, intersect(d.clip, t));
+    if (canvas.isEmpty()) continue;
+    operation_ = d.op;
+    d.draw(canvas);
+  }
+  replaying_ = false;
+  operation_ = outer;
+  // A fill may have left it uniform again; whoever materialised it wants
+  // its pixels.
+  if (tiles_[tile] != kMaterialised) {
+    storeRect(storage_.get(), std::size_t(width_), t, tiles_[tile]);
+    setTile(tile, kMaterialised);
+  }
+  // Its pixels follow from the values mixed in when the drawing was deferred.
+  history_[tile] = history;
+}
+
+void Bitmap::settleDeferred(const RECT& r) {
+  if (isEmpty(r)) return;
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1 && deferredTiles_ != 0; ++ty)
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      if (isDeferred(tile)) materialise(tile);
+    }
+}
+
+bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw) {
+  // Enough primitives wait at once for any frame; beyond that they draw.
+  constexpr std::size_t kMaxDeferred = 4096;
+  if (bpp_ != 32 || bound_ || !changed_.empty() || stale_ || replaying_ || op == 0) return false;
+  const RECT c = intersect(clip, bounds());
+  const RECT r = intersect(box, c);
+  if (isEmpty(r)) return true;  // nothing of it can show
+  if (deferredTiles_ == 0) deferred_.clear();
+  if (deferred_.size() >= kMaxDeferred) return false;
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    for (int tx = span.tx0; tx < span.tx1; ++tx)
+      if (tiles_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)] == kMaterialised) return false;
+  if (deferredFrom_.size() != tiles_.size()) deferredFrom_.assign(tiles_.size(), 0);
+  deferred_.push_back(Deferred{c, span, op, std::move(draw)});
+  const auto index = std::uint32_t(deferred_.size());
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      if (deferredFrom_[tile] == 0) {
+        deferredFrom_[tile] = index;
+        ++deferredTiles_;
+        history_[tile] = uniformHistory(tx, ty, tiles_[tile]);
+      }
+      history_[tile] = mix(history_[tile], op);
+    }
+  return true;
+}
+
+bool Bitmap::holdsTile(const RECT& r, std::uint64_t h) const {
+  if (h == 0 || bound_ || stale_ || r.left < 0 || r.top < 0 || r.left % (1 << kTileShiftX) != 0 ||
+      r.top % (1 << kTileShiftY) != 0 || r.left >= width_ || r.top >= height_)
+    return false;
+  const int tx = int(r.left >> kTileShiftX), ty = int(r.top >> kTileShiftY);
+  const RECT t = tileRect(tx, ty);
+  if (t.right != r.right || t.bottom != r.bottom) return false;
+  const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+  return tiles_[tile] == kMaterialised && history_[tile] == h;
 }
 
 void Bitmap::forgetBound(const RECT& region) {
@@ -240,11 +325,16 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   }
   beginOverwrite(r);
   if (stale_) refreshNow();
-  if (changed_.empty() && covers(r, bounds())) {
+  if (changed_.empty() && !replaying_ && covers(r, bounds())) {
     // The whole bitmap, as a frame's background: every tile uniform at once.
     std::fill(tiles_.begin(), tiles_.end(), pixel);
     std::fill(history_.begin(), history_.end(), std::uint64_t{0});
     lazyTiles_ = tiles_.size();
+    if (deferredTiles_ != 0) {
+      std::fill(deferredFrom_.begin(), deferredFrom_.end(), 0u);
+      deferredTiles_ = 0;
+    }
+    deferred_.clear();
     return;
   }
   fillTiles(r, storage_.get(), std::size_t(width_), pixel, [&](std::size_t tile, bool covered) {
@@ -258,7 +348,7 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
       return false;
     }
     // Already that colour: the write would change nothing.
-    if (tiles_[tile] == pixel) return false;
+    if (tiles_[tile] == pixel && !isDeferred(tile)) return false;
     if (tiles_[tile] != kMaterialised) materialise(tile);
     markTile(tile);
     noteWrite(tile);

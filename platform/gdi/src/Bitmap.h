@@ -28,6 +28,8 @@
 
 namespace gdi {
 
+class Canvas;
+
 class Bitmap final : public GdiObject {
  public:
   static bool matches(Kind k) { return k == Kind::Bitmap; }
@@ -162,6 +164,29 @@ class Bitmap final : public GdiObject {
     return history_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
   }
 
+  // Deferred drawing, on 32-bit own memory that keeps no count of changes
+  // (a memory bitmap). A primitive with a value of its own (see
+  // setOperation) may hand its drawing over instead of doing it: `draw`
+  // draws it on a canvas of any clip exactly as it would unclipped, cut to
+  // that clip, and `box` holds every pixel it may write. It is taken when
+  // every tile that box and clip share is uniform or holds deferred drawing
+  // already: those tiles mix the value into their history at once and are
+  // drawn only when something reads them or writes part of them. A transfer
+  // to a surface that holds a tile of the same history reads nothing of
+  // such a tile, so it is never drawn at all. False: draw now, as usual.
+  using Drawing = std::function<void(Canvas&)>;
+  bool defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw);
+  bool hasDeferred() const { return deferredTiles_ != 0; }
+  // Appends to out the parts of region (clipped) that a transfer from here
+  // has to read: all of it, less the tiles of deferred drawing that lie
+  // wholly inside it and of which held(tileRect, history) says the
+  // destination holds them already.
+  template <typename Held>
+  void partsToRead(const RECT& region, Held&& held, std::vector<RECT>& out);
+  // Whether own memory holds a materialised tile at exactly r (a whole tile)
+  // whose history is h, known (not 0) and up to date (not stale).
+  bool holdsTile(const RECT& r, std::uint64_t h) const;
+
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
   struct Key {
@@ -207,6 +232,11 @@ class Bitmap final : public GdiObject {
   void materialiseRun(int ty, int tx0, int tx1);
   void setTile(std::size_t tile, std::uint32_t state) {
     history_[tile] = 0;
+    // Whatever was deferred on it is replaced.
+    if (deferredTiles_ != 0 && deferredFrom_[tile] != 0) {
+      deferredFrom_[tile] = 0;
+      --deferredTiles_;
+    }
     const bool wasLazy = tiles_[tile] != kMaterialised, isLazy = state != kMaterialised;
     if (isLazy && !wasLazy) ++lazyTiles_;
     if (wasLazy && !isLazy) --lazyTiles_;
@@ -250,6 +280,29 @@ class Bitmap final : public GdiObject {
   void noteWrites(const RECT& r);
   // Whether every pixel of a materialised tile is `pixel`.
   bool tileHolds(int tx, int ty, std::uint32_t pixel) const;
+  // The history of a tile materialised from a uniform colour.
+  std::uint64_t uniformHistory(int tx, int ty, std::uint32_t colour) const;
+
+  // Deferred drawing (see defer): the primitives in the order they came, and
+  // for each tile the index + 1 of the first one since it began to defer
+  // (0: none). Such a tile's state is the colour it was uniform in, its
+  // history that colour's mixed with every deferred value since.
+  struct Deferred {
+    RECT clip;
+    TileSpan span;
+    std::uint64_t op;
+    Drawing draw;
+  };
+  std::vector<Deferred> deferred_;
+  std::vector<std::uint32_t> deferredFrom_;
+  std::size_t deferredTiles_ = 0;
+  bool replaying_ = false;
+  bool isDeferred(std::size_t tile) const { return deferredTiles_ != 0 && deferredFrom_[tile] != 0; }
+  // Draws what was deferred on a tile just materialised from its colour,
+  // which then has the history given.
+  void replay(std::size_t tile, std::size_t from, std::uint64_t history);
+  // Materialises the tiles of deferred drawing that r touches.
+  void settleDeferred(const RECT& r);
 };
 
 // Sets the operation of a bitmap's writes for as long as it lives.
@@ -273,6 +326,7 @@ void Bitmap::forEachPiece(const RECT& region, F&& f) {
     return;
   }
   if (stale_) refreshNow();
+  if (deferredTiles_ != 0) settleDeferred(r);
   const std::uint32_t* rows = storage_.get();
   if (lazyTiles_ == 0) {
     f(r, rows, std::uint32_t{0});
@@ -295,6 +349,30 @@ void Bitmap::forEachPiece(const RECT& region, F&& f) {
         f(piece, static_cast<const std::uint32_t*>(nullptr), state);
       tx = end;
     }
+  }
+}
+
+template <typename Held>
+void Bitmap::partsToRead(const RECT& region, Held&& held, std::vector<RECT>& out) {
+  const RECT r = intersect(region, bounds());
+  if (isEmpty(r)) return;
+  if (deferredTiles_ == 0) {
+    out.push_back(r);
+    return;
+  }
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    const LONG top = std::max(r.top, LONG(ty << kTileShiftY));
+    const LONG bottom = std::min(r.bottom, LONG((ty + 1) << kTileShiftY));
+    LONG runLeft = r.left;
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      const RECT t = tileRect(tx, ty);
+      if (!isDeferred(tile) || !covers(r, t) || !held(t, history_[tile])) continue;
+      if (runLeft < t.left) out.push_back(RECT{runLeft, top, t.left, bottom});
+      runLeft = t.right;
+    }
+    if (runLeft < r.right) out.push_back(RECT{runLeft, top, r.right, bottom});
   }
 }
 

@@ -97,6 +97,7 @@ void Bitmap::materialise(std::size_t tile) {
 }
 
 void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
+  if (deferredTiles_ != 0) settle(TileSpan{tx0, tx1, ty, ty + 1});
   std::uint32_t* states = tiles_.data() + std::size_t(ty) * std::size_t(tileColumns_);
   // Neighbouring tiles of one colour are stored together: fewer, longer rows.
   for (int tx = tx0; tx < tx1;) {
@@ -106,15 +107,11 @@ void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
     if (state != kMaterialised) {
       const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
       storeRect(storage_.get(), std::size_t(width_), RECT{first.left, first.top, last.right, first.bottom}, state);
-      // The tiles now hold nothing but that colour, and then what was
-      // deferred on them.
+      // The tiles now hold nothing but that colour.
       for (int i = tx; i < end; ++i) {
         const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(i);
-        const std::uint32_t from = isDeferred(tile) ? deferredFrom_[tile] : 0;
-        const std::uint64_t deferred = history_[tile];
         setTile(tile, kMaterialised);
         history_[tile] = uniformHistory(i, ty, state);
-        if (from != 0) replay(tile, from - 1, deferred);
       }
     }
     tx = end;
@@ -130,40 +127,68 @@ std::uint64_t Bitmap::uniformHistory(int tx, int ty, std::uint32_t colour) const
              (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
 }
 
-void Bitmap::replay(std::size_t tile, std::size_t from, std::uint64_t history) {
-  assert(!replaying_ && "a replay draws inside its own tile only");
-  const int tx = int(tile % std::size_t(tileColumns_)), ty = int(tile / std::size_t(tileColumns_));
-  const RECT t = tileRect(tx, ty);
+void Bitmap::settle(const TileSpan& area) {
+  auto anyDeferred = [&] {
+    for (int ty = area.ty0; ty < area.ty1; ++ty)
+      for (int tx = area.tx0; tx < area.tx1; ++tx)
+        if (isDeferred(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx))) return true;
+    return false;
+  };
+  if (!anyDeferred()) return;
+  assert(!replaying_ && "drawing that is settled stays inside the tiles being settled");
+  // The tiles of deferred drawing in the area go back to plain uniform
+  // tiles of their colour; what was deferred on them is drawn next, in
+  // order, materialising them as it goes, as if it were drawn only now.
+  settling_.clear();
+  std::size_t first = deferred_.size();
+  for (int ty = area.ty0; ty < area.ty1; ++ty)
+    for (int tx = area.tx0; tx < area.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      if (!isDeferred(tile)) continue;
+      const std::size_t from = deferredFrom_[tile] - 1;
+      settling_.push_back(Settling{tx, ty, from, history_[tile]});
+      first = std::min(first, from);
+      setTile(tile, tiles_[tile]);
+    }
   const std::uint64_t outer = operation_;
   replaying_ = true;
-  for (std::size_t i = from; i < deferred_.size(); ++i) {
+  for (std::size_t i = first; i < deferred_.size(); ++i) {
     const Deferred& d = deferred_[i];
-    if (tx < d.span.tx0 || tx >= d.span.tx1 || ty < d.span.ty0 || ty >= d.span.ty1) continue;
-    Canvas canvas(*this, intersect(d.clip, t));
-    if (canvas.isEmpty()) continue;
+    // The tiles being settled that this primitive was deferred on.
+    const TileSpan s{std::max(d.span.tx0, area.tx0), std::min(d.span.tx1, area.tx1), std::max(d.span.ty0, area.ty0),
+                     std::min(d.span.ty1, area.ty1)};
+    if (s.tx0 >= s.tx1 || s.ty0 >= s.ty1) continue;
+    std::size_t mine = 0;
+    for (const Settling& t : settling_)
+      if (t.from <= i && t.tx >= s.tx0 && t.tx < s.tx1 && t.ty >= s.ty0 && t.ty < s.ty1) ++mine;
+    if (mine == 0) continue;
     operation_ = d.op;
-    d.draw(canvas);
+    if (mine == std::size_t(s.tx1 - s.tx0) * std::size_t(s.ty1 - s.ty0)) {
+      // All of them: drawn once over their block.
+      const RECT topLeft = tileRect(s.tx0, s.ty0), bottomRight = tileRect(s.tx1 - 1, s.ty1 - 1);
+      Canvas canvas(*this, intersect(d.clip, RECT{topLeft.left, topLeft.top, bottomRight.right, bottomRight.bottom}));
+      if (!canvas.isEmpty()) d.draw(canvas);
+      continue;
+    }
+    // Some of its tiles hold drawing of their own since: tile by tile.
+    for (const Settling& t : settling_) {
+      if (t.from > i || t.tx < s.tx0 || t.tx >= s.tx1 || t.ty < s.ty0 || t.ty >= s.ty1) continue;
+      Canvas canvas(*this, intersect(d.clip, tileRect(t.tx, t.ty)));
+      if (!canvas.isEmpty()) d.draw(canvas);
+    }
   }
   replaying_ = false;
   operation_ = outer;
-  // A fill may have left it uniform again; whoever materialised it wants
-  // its pixels.
-  if (tiles_[tile] != kMaterialised) {
-    storeRect(storage_.get(), std::size_t(width_), t, tiles_[tile]);
-    setTile(tile, kMaterialised);
+  // Their pixels follow from the values mixed in when the drawing was
+  // deferred; a tile left uniform has no history.
+  for (const Settling& t : settling_) {
+    const std::size_t tile = std::size_t(t.ty) * std::size_t(tileColumns_) + std::size_t(t.tx);
+    if (tiles_[tile] == kMaterialised) history_[tile] = t.history;
   }
-  // Its pixels follow from the values mixed in when the drawing was deferred.
-  history_[tile] = history;
 }
 
 void Bitmap::settleDeferred(const RECT& r) {
-  if (isEmpty(r)) return;
-  const TileSpan span = tilesOf(r);
-  for (int ty = span.ty0; ty < span.ty1 && deferredTiles_ != 0; ++ty)
-    for (int tx = span.tx0; tx < span.tx1; ++tx) {
-      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
-      if (isDeferred(tile)) materialise(tile);
-    }
+  if (!isEmpty(r)) settle(tilesOf(r));
 }
 
 bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw) {
@@ -262,6 +287,7 @@ std::uint32_t* Bitmap::pixels() {
   markChanged(bounds());
   if (lazyTiles_ != 0) {
     const int rows = int(tiles_.size() / std::size_t(tileColumns_));
+    if (deferredTiles_ != 0) settle(TileSpan{0, tileColumns_, 0, rows});
     for (int ty = 0; ty < rows; ++ty) materialiseRun(ty, 0, tileColumns_);
   }
   std::fill(history_.begin(), history_.end(), std::uint64_t{0});
@@ -278,6 +304,7 @@ std::uint32_t* Bitmap::pixels(const RECT& region) {
   markChanged(r);
   if (lazyTiles_ != 0 && !isEmpty(r)) {
     const TileSpan span = tilesOf(r);
+    if (deferredTiles_ != 0) settle(span);
     for (int ty = span.ty0; ty < span.ty1; ++ty) materialiseRun(ty, span.tx0, span.tx1);
   }
   noteWrites(r);

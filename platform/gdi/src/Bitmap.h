@@ -298,10 +298,17 @@ class Bitmap final : public GdiObject {
   std::size_t deferredTiles_ = 0;
   bool replaying_ = false;
   bool isDeferred(std::size_t tile) const { return deferredTiles_ != 0 && deferredFrom_[tile] != 0; }
-  // Draws what was deferred on a tile just materialised from its colour,
-  // which then has the history given.
-  void replay(std::size_t tile, std::size_t from, std::uint64_t history);
-  // Materialises the tiles of deferred drawing that r touches.
+  // Draws what was deferred on the tiles of deferred drawing in the area:
+  // each primitive once over the block of them it covers where it can, else
+  // tile by tile. Tiles that nothing wrote stay uniform.
+  void settle(const TileSpan& area);
+  struct Settling {
+    int tx, ty;
+    std::size_t from;
+    std::uint64_t history;
+  };
+  std::vector<Settling> settling_;
+  // Settles the tiles of deferred drawing that r touches.
   void settleDeferred(const RECT& r);
 };
 

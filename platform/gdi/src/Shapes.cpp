@@ -53,10 +53,11 @@ std::uint64_t operationOf(std::int64_t kind, const RECT& clip, std::initializer_
   return operationOf({std::int64_t(h), std::int64_t(operationOf(values))});
 }
 
-// The pixels a stroke from a to b may reach: its ends' box, widened by
-// half the pen and a pixel of rounding either side.
+// The pixels a stroke from a to b may reach: its ends' box, widened for a
+// wide pen by half its width and a pixel of rounding either side (a thin
+// line never leaves the box of its ends).
 RECT strokeBox(DevicePoint a, DevicePoint b, int width) {
-  const std::int64_t reach = std::int64_t(width) / 2 + 2;
+  const std::int64_t reach = width <= 1 ? 0 : std::int64_t(width) / 2 + 1;
   return RECT{clampToLong(std::min(a.x, b.x) - reach), clampToLong(std::min(a.y, b.y) - reach),
               clampToLong(std::max(a.x, b.x) + reach + 1), clampToLong(std::max(a.y, b.y) + reach + 1)};
 }

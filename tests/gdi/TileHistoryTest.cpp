@@ -69,8 +69,8 @@ void frame(HDC to, const Scene& scene, int width = kW, int srcX = 0) {
   DeleteDC(memory);
 }
 
-// The scene of the first frame: a wide diagonal, a thin line and a
-// rectangle, each in tiles of their own and across borders.
+// The scene of the first frame: a wide diagonal, a thin line, a rectangle
+// and a line of text, each in tiles of their own and across borders.
 void base(HDC dc) {
   line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
   line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
@@ -79,6 +79,22 @@ void base(HDC dc) {
   Rectangle(dc, 140, 70, 220, 140);
   SelectObject(dc, old);
   DeleteObject(pen);
+  TextOutW(dc, 5, 100, u"글자 a2", 5);
+}
+
+// The first frame's scene with other text in place of its own.
+Scene withText(COLORREF colour, int y, const char16_t* text) {
+  return [colour, y, text](HDC dc) {
+    line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
+    line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    Rectangle(dc, 140, 70, 220, 140);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    SetTextColor(dc, colour);
+    TextOutW(dc, 5, y, text, 5);
+  };
 }
 
 TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
@@ -102,6 +118,10 @@ TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
          line(dc, 1, RGB(0, 0, 254), POINT{70, 5}, POINT{120, 40});
        }},
       {"the wide line wider", nullptr, [](HDC dc) { line(dc, 4, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50}); }},
+      {"the text in another colour", nullptr, withText(RGB(0, 0, 1), 100, u"글자 a2")},
+      {"the text a pixel lower", nullptr, withText(RGB(0, 0, 0), 101, u"글자 a2")},
+      // 2 and 3: glyphs of the same size in the same place.
+      {"other text of the same shape", nullptr, withText(RGB(0, 0, 0), 100, u"글자 a3")},
       {"the lines in the other order", nullptr,
        [](HDC dc) {
          line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});

@@ -191,20 +191,31 @@ void Bitmap::settleDeferred(const RECT& r) {
   if (!isEmpty(r)) settle(tilesOf(r));
 }
 
-bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw) {
-  // Enough primitives wait at once for any frame; beyond that they draw.
-  constexpr std::size_t kMaxDeferred = 4096;
-  if (bpp_ != 32 || bound_ || !changed_.empty() || stale_ || replaying_ || op == 0) return false;
-  const RECT c = intersect(clip, bounds());
-  const RECT r = intersect(box, c);
-  if (isEmpty(r)) return true;  // nothing of it can show
-  if (deferredTiles_ == 0) deferred_.clear();
-  if (deferred_.size() >= kMaxDeferred) return false;
+namespace {
+// Enough primitives wait at once for any frame; beyond that they draw.
+constexpr std::size_t kMaxDeferred = 4096;
+}  // namespace
+
+bool Bitmap::mayDefer(const RECT& box, const RECT& clip) const {
+  if (bpp_ != 32 || bound_ || !changed_.empty() || stale_ || replaying_) return false;
+  const RECT r = intersect(intersect(box, clip), bounds());
+  if (isEmpty(r)) return true;
+  if (deferredTiles_ != 0 && deferred_.size() >= kMaxDeferred) return false;
   const TileSpan span = tilesOf(r);
   for (int ty = span.ty0; ty < span.ty1; ++ty)
     for (int tx = span.tx0; tx < span.tx1; ++tx)
       if (tiles_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)] == kMaterialised) return false;
+  return true;
+}
+
+bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw) {
+  if (op == 0 || !mayDefer(box, clip)) return false;
+  const RECT c = intersect(clip, bounds());
+  const RECT r = intersect(box, c);
+  if (isEmpty(r)) return true;  // nothing of it can show
+  if (deferredTiles_ == 0) deferred_.clear();
   if (deferredFrom_.size() != tiles_.size()) deferredFrom_.assign(tiles_.size(), 0);
+  const TileSpan span = tilesOf(r);
   deferred_.push_back(Deferred{c, span, op, std::move(draw)});
   const auto index = std::uint32_t(deferred_.size());
   for (int ty = span.ty0; ty < span.ty1; ++ty)

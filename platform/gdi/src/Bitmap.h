@@ -176,6 +176,8 @@ class Bitmap final : public GdiObject {
   // such a tile, so it is never drawn at all. False: draw now, as usual.
   using Drawing = std::function<void(Canvas&)>;
   bool defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw);
+  // Whether defer would take a primitive of that box and clip now.
+  bool mayDefer(const RECT& box, const RECT& clip) const;
   bool hasDeferred() const { return deferredTiles_ != 0; }
   // Appends to out the parts of region (clipped) that a transfer from here
   // has to read: all of it, less the tiles of deferred drawing that lie

@@ -11,7 +11,7 @@
 
 namespace {
 
-// 8 x 5 tiles of 32 pixels, the last column and row cut short.
+// 4 x 3 tiles of 64 pixels, the last column and row cut short.
 constexpr int kW = 230, kH = 150;
 
 struct Surface {
@@ -67,20 +67,20 @@ TEST(SurfaceChanges, OnlyTilesWhosePixelsChangeCount) {
   // across a tile border: the tiles it left and entered, each band's run
   // joined with the one below when it spans the same columns.
   frame(s.dc, 100, 20);
-  EXPECT_EQ(s.taken(), "96,0,128,32");
+  EXPECT_EQ(s.taken(), "64,0,128,64");
   frame(s.dc, 100, 20);
   EXPECT_EQ(s.taken(), "");
   frame(s.dc, 120, 60);
-  EXPECT_EQ(s.taken(), "96,0,128,32 96,32,160,96");
+  EXPECT_EQ(s.taken(), "64,0,192,128");
   frame(s.dc, 225, 140);
-  EXPECT_EQ(s.taken(), "96,32,160,96 224,128,230,150") << "the last tile, cut short";
+  EXPECT_EQ(s.taken(), "64,0,192,128 192,128,230,150") << "the last tiles, cut short";
 
   // A partial fill of a tile in the colour it is uniform in is no change;
   // one pixel of another colour is one.
   fill(s.dc, RECT{5, 5, 15, 15}, RGB(255, 255, 255));
   EXPECT_EQ(s.taken(), "");
   SetPixel(s.dc, 5, 70, RGB(0, 0, 255));
-  EXPECT_EQ(s.taken(), "0,64,32,96");
+  EXPECT_EQ(s.taken(), "0,64,64,128");
 }
 
 TEST(SurfaceChanges, ReadingOutIsNoChangeAndGivesOpaquePixels) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-// 8 x 5 tiles of 32 pixels, the last column and row cut short.
+// 4 x 3 tiles of 64 pixels, the last column and row cut short.
 constexpr int kW = 230, kH = 150;
 
 using Scene = std::function<void(HDC)>;
@@ -159,7 +159,7 @@ TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
        },
        same},
       // Both frames on a wider bitmap, the same drawing in its first tiles,
-      // but the second transfer takes it from two tiles further right, where
+      // but the second transfer takes it from one tile further right, where
       // other lines are.
       {"the frame taken from a tile further right", nullptr,
        [](HDC dc) {

@@ -45,8 +45,8 @@ class Bitmap final : public GdiObject {
   int stride() const { return bound_ ? boundStride_ : width_; }
 
   // Tile size in pixels (the last column and row of tiles may be cut short).
-  static constexpr int kTileShiftX = 5;
-  static constexpr int kTileShiftY = 5;
+  static constexpr int kTileShiftX = 6;
+  static constexpr int kTileShiftY = 6;
 
   // Every pixel access goes through the calls below. Those that hand out
   // memory first settle stale own memory (see setRefresh) and return row 0

@@ -140,16 +140,23 @@ void Bitmap::settle(const TileSpan& area) {
   // tiles of their colour; what was deferred on them is drawn next, in
   // order, materialising them as it goes, as if it were drawn only now.
   settling_.clear();
+  if (settlingFrom_.size() != tiles_.size()) settlingFrom_.assign(tiles_.size(), 0);
   std::size_t first = deferred_.size();
   for (int ty = area.ty0; ty < area.ty1; ++ty)
     for (int tx = area.tx0; tx < area.tx1; ++tx) {
       const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
       if (!isDeferred(tile)) continue;
-      const std::size_t from = deferredFrom_[tile] - 1;
-      settling_.push_back(Settling{tx, ty, from, history_[tile]});
-      first = std::min(first, from);
+      const std::uint32_t from = deferredFrom_[tile];
+      settling_.push_back(Settling{tx, ty, history_[tile]});
+      settlingFrom_[tile] = from;
+      first = std::min(first, std::size_t(from - 1));
       setTile(tile, tiles_[tile]);
     }
+  // Whether a tile being settled waits on primitive i.
+  auto waitsOn = [&](int tx, int ty, std::size_t i) {
+    const std::uint32_t from = settlingFrom_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
+    return from != 0 && from - 1 <= i;
+  };
   const std::uint64_t outer = operation_;
   replaying_ = true;
   for (std::size_t i = first; i < deferred_.size(); ++i) {
@@ -159,8 +166,8 @@ void Bitmap::settle(const TileSpan& area) {
                      std::min(d.span.ty1, area.ty1)};
     if (s.tx0 >= s.tx1 || s.ty0 >= s.ty1) continue;
     std::size_t mine = 0;
-    for (const Settling& t : settling_)
-      if (t.from <= i && t.tx >= s.tx0 && t.tx < s.tx1 && t.ty >= s.ty0 && t.ty < s.ty1) ++mine;
+    for (int ty = s.ty0; ty < s.ty1; ++ty)
+      for (int tx = s.tx0; tx < s.tx1; ++tx) mine += waitsOn(tx, ty, i) ? 1 : 0;
     if (mine == 0) continue;
     operation_ = d.op;
     if (mine == std::size_t(s.tx1 - s.tx0) * std::size_t(s.ty1 - s.ty0)) {
@@ -171,11 +178,12 @@ void Bitmap::settle(const TileSpan& area) {
       continue;
     }
     // Some of its tiles hold drawing of their own since: tile by tile.
-    for (const Settling& t : settling_) {
-      if (t.from > i || t.tx < s.tx0 || t.tx >= s.tx1 || t.ty < s.ty0 || t.ty >= s.ty1) continue;
-      Canvas canvas(*this, intersect(d.clip, tileRect(t.tx, t.ty)));
-      if (!canvas.isEmpty()) d.draw(canvas);
-    }
+    for (int ty = s.ty0; ty < s.ty1; ++ty)
+      for (int tx = s.tx0; tx < s.tx1; ++tx) {
+        if (!waitsOn(tx, ty, i)) continue;
+        Canvas canvas(*this, intersect(d.clip, tileRect(tx, ty)));
+        if (!canvas.isEmpty()) d.draw(canvas);
+      }
   }
   replaying_ = false;
   operation_ = outer;
@@ -183,6 +191,7 @@ void Bitmap::settle(const TileSpan& area) {
   // deferred; a tile left uniform has no history.
   for (const Settling& t : settling_) {
     const std::size_t tile = std::size_t(t.ty) * std::size_t(tileColumns_) + std::size_t(t.tx);
+    settlingFrom_[tile] = 0;
     if (tiles_[tile] == kMaterialised) history_[tile] = t.history;
   }
 }
@@ -448,8 +457,10 @@ void Bitmap::takeChanges(std::vector<RECT>& out) {
     std::uint8_t* flags = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
     for (int tx = 0; tx < tileColumns_;) {
       if (!flags[tx]) {
-        ++tx;
-        continue;
+        // Most tiles are unchanged: on to the next changed one at once.
+        const void* next = std::memchr(flags + tx, 1, std::size_t(tileColumns_ - tx));
+        if (!next) break;
+        tx = int(static_cast<const std::uint8_t*>(next) - flags);
       }
       int end = tx + 1;
       while (end < tileColumns_ && flags[end]) ++end;

@@ -306,10 +306,12 @@ class Bitmap final : public GdiObject {
   void settle(const TileSpan& area);
   struct Settling {
     int tx, ty;
-    std::size_t from;
     std::uint64_t history;
   };
   std::vector<Settling> settling_;
+  // While settling, per tile: the index + 1 of the first primitive it
+  // waits on (0: not being settled).
+  std::vector<std::uint32_t> settlingFrom_;
   // Settles the tiles of deferred drawing that r touches.
   void settleDeferred(const RECT& r);
 };

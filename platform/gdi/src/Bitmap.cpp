@@ -418,16 +418,22 @@ void Bitmap::unbind() {
   boundStride_ = 0;
 }
 
-void Bitmap::trackChanges() { changed_.assign(tiles_.size(), 1); }
+void Bitmap::trackChanges() {
+  changed_.assign(tiles_.size(), 1);
+  changedRows_.assign(tiles_.size(), kAllRows);
+}
 
 void Bitmap::markChanged(const RECT& region) {
   if (changed_.empty()) return;
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;
   const TileSpan span = tilesOf(r);
-  for (int ty = span.ty0; ty < span.ty1; ++ty)
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
     std::fill(changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
               changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, std::uint8_t{1});
+    std::fill(changedRows_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
+              changedRows_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, kAllRows);
+  }
 }
 
 void Bitmap::noteWrites(const RECT& r) {
@@ -462,11 +468,17 @@ void Bitmap::takeChanges(std::vector<RECT>& out) {
         if (!next) break;
         tx = int(static_cast<const std::uint8_t*>(next) - flags);
       }
+      // Neighbours changed in the same rows go together.
+      const std::uint64_t* masks = changedRows_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+      const std::uint64_t mask = masks[tx];
       int end = tx + 1;
-      while (end < tileColumns_ && flags[end]) ++end;
+      while (end < tileColumns_ && flags[end] && masks[end] == mask) ++end;
       std::fill(flags + tx, flags + end, std::uint8_t{0});
       const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
-      const RECT run{first.left, first.top, last.right, first.bottom};
+      // From the first changed row to the last.
+      const LONG top = first.top + __builtin_ctzll(mask);
+      const LONG bottom = std::min(first.bottom, LONG(first.top + 64 - __builtin_clzll(mask)));
+      const RECT run{first.left, top, last.right, bottom};
       bool joined = false;
       for (std::size_t i : open) {
         if (out[i].left == run.left && out[i].right == run.right && out[i].bottom == run.top) {
@@ -530,6 +542,7 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
     const RECT band = tileRect(0, ty);
     const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
     std::uint8_t* changed = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+    std::uint64_t* changedRows = changedRows_.data() + std::size_t(ty) * std::size_t(tileColumns_);
     for (int tx = span.tx0; tx < span.tx1; ++tx) {
       const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
       const RECT t = tileRect(tx, ty);
@@ -553,6 +566,7 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
         else
           materialise(tile);
         changed[tx] = 1;
+        changedRows[tx] = kAllRows;
       }
       // Once copied, the tile holds what the source tile held.
       history_[tile] = incoming;
@@ -580,6 +594,9 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
           const std::size_t at = std::size_t(left - r.left), n = std::size_t(right - left);
           if (std::memcmp(d + at, s + at, n * sizeof(std::uint32_t)) == 0) continue;
           std::memcpy(d + at, s + at, n * sizeof(std::uint32_t));
+          // Only this row of the tile is new, unless more of it already was.
+          const std::uint64_t row = std::uint64_t{1} << (y - band.top);
+          changedRows[tx] = changed[tx] ? changedRows[tx] | row : row;
           changed[tx] = 1;
         }
       }

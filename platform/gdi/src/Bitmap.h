@@ -132,8 +132,9 @@ class Bitmap final : public GdiObject {
   void trackChanges();
   bool tracksChanges() const { return !changed_.empty(); }
   // Appends the changed tiles as rectangles (runs of neighbouring tiles in a
-  // band, joined with the run below when it spans the same columns) and
-  // forgets them.
+  // band changed in the same rows, from the first of those rows to the
+  // last, joined with the run below when it spans the same columns and
+  // meets it) and forgets them.
   void takeChanges(std::vector<RECT>& out);
   // Whether a changed tile lies partly or wholly outside r.
   bool changedOutside(const RECT& r) const;
@@ -262,10 +263,18 @@ class Bitmap final : public GdiObject {
   bool stale_ = false;
   std::function<void()> refresh_;
   // Tiles of the own memory changed since last taken; empty: not tracked.
+  // For each changed tile, which of its rows changed (bit i: its row i); a
+  // copy of rows says exactly which, any other write all of them.
   std::vector<std::uint8_t> changed_;
+  std::vector<std::uint64_t> changedRows_;
+  static constexpr std::uint64_t kAllRows = ~std::uint64_t{0};
+  static_assert((1 << kTileShiftY) <= 64, "a tile's rows fit one mask");
   void markChanged(const RECT& region);
   void markTile(std::size_t tile) {
-    if (!changed_.empty()) changed_[tile] = 1;
+    if (!changed_.empty()) {
+      changed_[tile] = 1;
+      changedRows_[tile] = kAllRows;
+    }
   }
   // Tile histories (see setOperation), one per tile, and the operation now
   // writing.

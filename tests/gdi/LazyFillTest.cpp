@@ -105,6 +105,24 @@ void patchwork(HDC dc) {
   SetPixel(dc, 300, 260, RGB(1, 2, 3));
 }
 
+// Lines and rectangles over nothing but uniform tiles: on memory bitmaps
+// they wait to be drawn until something needs their tiles. A wide diagonal,
+// a thin line, a rectangle whose interior covers whole tiles (they become
+// uniform again once drawn) and a line across that interior.
+void strokes(HDC dc, int width, int height) {
+  fill(dc, RECT{0, 0, width, height}, RGB(255, 255, 255));
+  line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{width - 10, height - 15});
+  line(dc, 1, RGB(0, 0, 255), POINT{5, height - 60}, POINT{width - 3, height - 90});
+  HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 128, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+  Rectangle(dc, 20, 30, width - 20, height - 25);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  line(dc, 1, RGB(255, 0, 0), POINT{64, 0}, POINT{64, height});
+}
+
 struct Case {
   const char* name;
   void (*draw)(Target& a, Target& b);
@@ -203,6 +221,49 @@ const Case kCases[] = {
        TextOutW(b.dc(), 40, 118, u"투명한 글자 over blue", 16);
      },
      Target::Read::PerPixel},
+    {"waiting strokes read pixel by pixel",
+     [](Target& a, Target& b) {
+       strokes(a.dc(), kWidthA, kHeightA);
+       strokes(b.dc(), kWidthB, kHeightB);
+     },
+     Target::Read::PerPixel},
+    {"waiting strokes, then fills over part of their tiles, one in the colour the tiles were",
+     [](Target& a, Target& b) {
+       strokes(a.dc(), kWidthA, kHeightA);
+       fill(a.dc(), RECT{70, 70, 100, 100}, RGB(255, 255, 255));
+       fill(a.dc(), RECT{128, 128, 192, 192}, RGB(255, 0, 255));
+       line(a.dc(), 3, RGB(0, 0, 0), POINT{0, 150}, POINT{kWidthA, 170});
+       strokes(b.dc(), kWidthB, kHeightB);
+       fill(b.dc(), RECT{0, 0, kWidthB, 64}, RGB(0, 0, 0));
+       fill(b.dc(), RECT{3, 3, 60, 60}, RGB(255, 255, 255));
+     },
+     Target::Read::PerPixel},
+    {"waiting strokes under a dot, text and a transfer within the bitmap",
+     [](Target& a, Target& b) {
+       strokes(a.dc(), kWidthA, kHeightA);
+       SetPixel(a.dc(), 130, 130, RGB(1, 2, 3));
+       SetBkMode(a.dc(), TRANSPARENT);
+       TextOutW(a.dc(), 60, 40, u"기다린 선 Waiting", 13);
+       strokes(b.dc(), kWidthB, kHeightB);
+       BitBlt(b.dc(), 100, 90, 150, 150, b.dc(), 0, 0, SRCCOPY);
+     },
+     Target::Read::PerPixel},
+    {"waiting strokes transferred and stretched into another bitmap",
+     [](Target& a, Target& b) {
+       strokes(a.dc(), kWidthA, kHeightA);
+       strokes(b.dc(), kWidthB, kHeightB);
+       BitBlt(b.dc(), 0, 0, 128, 128, a.dc(), 64, 64, SRCCOPY);
+       BitBlt(b.dc(), 131, 7, 140, 200, a.dc(), 3, 70, SRCCOPY);
+       StretchBlt(b.dc(), 0, 150, 200, 100, a.dc(), 0, 0, kWidthA, kHeightA, SRCCOPY);
+     },
+     Target::Read::PerPixel},
+    {"waiting strokes, all pixels at once",
+     [](Target& a, Target& b) {
+       strokes(a.dc(), kWidthA, kHeightA);
+       strokes(b.dc(), kWidthB, kHeightB);
+       line(b.dc(), 7, RGB(9, 9, 9), POINT{-1000000000, 10}, POINT{1000000000, 200});
+     },
+     Target::Read::AllAtOnce},
     {"all pixels at once after fills",
      [](Target& a, Target& b) {
        patchwork(a.dc());

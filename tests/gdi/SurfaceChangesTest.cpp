@@ -64,14 +64,22 @@ TEST(SurfaceChanges, OnlyTilesWhosePixelsChangeCount) {
   EXPECT_EQ(s.taken(), "") << "the colour every tile already holds";
 
   // The same frame twice: the second changes nothing; the square moved
-  // across a tile border: the tiles it left and entered, each band's run
-  // joined with the one below when it spans the same columns.
+  // across a tile border: the tiles it left and entered. A tile whose rows
+  // were copied counts from the first row that changed to the last (the
+  // square's old and new rows in the tile it was in); one that was uniform
+  // counts whole; a band's run is joined with the one below when it spans
+  // the same columns and meets it.
   frame(s.dc, 100, 20);
   EXPECT_EQ(s.taken(), "64,0,128,64");
   frame(s.dc, 100, 20);
   EXPECT_EQ(s.taken(), "");
   frame(s.dc, 120, 60);
-  EXPECT_EQ(s.taken(), "64,0,192,128");
+  EXPECT_EQ(s.taken(), "64,20,128,64 128,0,192,64 64,64,192,128");
+  frame(s.dc, 120, 62);
+  EXPECT_EQ(s.taken(), "64,60,192,62 64,70,192,72")
+      << "only the rows the square left and entered, neighbours changed alike together";
+  frame(s.dc, 120, 60);
+  s.taken();
   frame(s.dc, 225, 140);
   EXPECT_EQ(s.taken(), "64,0,192,128 192,128,230,150") << "the last tiles, cut short";
 

@@ -69,8 +69,8 @@ void frame(HDC to, const Scene& scene, int width = kW, int srcX = 0) {
   DeleteDC(memory);
 }
 
-// The scene of the first frame: a wide diagonal, a thin line and a
-// rectangle, each in tiles of their own and across borders.
+// The scene of the first frame: a wide diagonal, a thin line, a rectangle
+// and a line of text, each in tiles of their own and across borders.
 void base(HDC dc) {
   line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
   line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
@@ -79,6 +79,22 @@ void base(HDC dc) {
   Rectangle(dc, 140, 70, 220, 140);
   SelectObject(dc, old);
   DeleteObject(pen);
+  TextOutW(dc, 5, 100, u"글자 a2", 5);
+}
+
+// The first frame's scene with other text in place of its own.
+Scene withText(COLORREF colour, int y, const char16_t* text) {
+  return [colour, y, text](HDC dc) {
+    line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
+    line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    Rectangle(dc, 140, 70, 220, 140);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    SetTextColor(dc, colour);
+    TextOutW(dc, 5, y, text, 5);
+  };
 }
 
 TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
@@ -102,6 +118,10 @@ TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
          line(dc, 1, RGB(0, 0, 254), POINT{70, 5}, POINT{120, 40});
        }},
       {"the wide line wider", nullptr, [](HDC dc) { line(dc, 4, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50}); }},
+      {"the text in another colour", nullptr, withText(RGB(0, 0, 1), 100, u"글자 a2")},
+      {"the text a pixel lower", nullptr, withText(RGB(0, 0, 0), 101, u"글자 a2")},
+      // 2 and 3: glyphs of the same size in the same place.
+      {"other text of the same shape", nullptr, withText(RGB(0, 0, 0), 100, u"글자 a3")},
       {"the lines in the other order", nullptr,
        [](HDC dc) {
          line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
@@ -165,6 +185,37 @@ TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
       return first.pixels();
     }()) << "a change is reported exactly when the pixels changed";
   }
+}
+
+// Lines and rectangles on a memory bitmap wait to be drawn; a transfer to a
+// surface that already holds their tiles leaves those tiles undrawn. They
+// must still read whole from the bitmap afterwards.
+TEST(TileHistory, TilesLeftOutOfATransferStillReadWholeFromTheBitmap) {
+  Surface s;
+  frame(s.dc, base);
+  s.changed();
+  HDC memory = CreateCompatibleDC(s.dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(s.dc, kW, kH);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  fill(memory, RECT{0, 0, kW, kH}, RGB(255, 255, 255));
+  base(memory);
+  BitBlt(s.dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
+  EXPECT_FALSE(s.changed()) << "the same frame again changes nothing";
+  // Read back through another transfer, to a fresh surface, and pixel by pixel.
+  Surface other;
+  BitBlt(other.dc, 0, 0, kW, kH, memory, 0, 0, SRCCOPY);
+  EXPECT_TRUE(other.pixels() == s.pixels());
+  int wrong = 0;
+  const std::vector<std::uint32_t> want = s.pixels();
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const COLORREF c = GetPixel(memory, x, y);
+      const std::uint32_t got = std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+      if (got != (want[std::size_t(y) * kW + x] & 0xFFFFFFu) && ++wrong <= 3) ADD_FAILURE() << "at " << x << "," << y;
+    }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
 }
 
 }  // namespace

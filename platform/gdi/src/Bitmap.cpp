@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Canvas.h"
 #include "Color.h"
 #include "Geometry.h"
 #include "StoragePool.h"
@@ -96,6 +97,7 @@ void Bitmap::materialise(std::size_t tile) {
 }
 
 void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
+  if (deferredTiles_ != 0) settle(TileSpan{tx0, tx1, ty, ty + 1});
   std::uint32_t* states = tiles_.data() + std::size_t(ty) * std::size_t(tileColumns_);
   // Neighbouring tiles of one colour are stored together: fewer, longer rows.
   for (int tx = tx0; tx < tx1;) {
@@ -105,20 +107,148 @@ void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
     if (state != kMaterialised) {
       const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
       storeRect(storage_.get(), std::size_t(width_), RECT{first.left, first.top, last.right, first.bottom}, state);
-      // The tiles now hold nothing but that colour. Where a tile lies is
-      // part of its history: one operation leaves different pixels in
-      // different tiles.
-      const std::uint64_t colour = mix(0x243F6A8885A308D3ull, std::uint64_t(state) + 1);
+      // The tiles now hold nothing but that colour.
       for (int i = tx; i < end; ++i) {
         const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(i);
         setTile(tile, kMaterialised);
-        const RECT t = tileRect(i, ty);
-        history_[tile] = mix(mix(colour, (std::uint64_t(std::uint32_t(t.left)) << 32) | std::uint32_t(t.top) | 1),
-                             (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
+        history_[tile] = uniformHistory(i, ty, state);
       }
     }
     tx = end;
   }
+}
+
+std::uint64_t Bitmap::uniformHistory(int tx, int ty, std::uint32_t colour) const {
+  // Where a tile lies is part of its history: one operation leaves
+  // different pixels in different tiles.
+  const RECT t = tileRect(tx, ty);
+  const std::uint64_t h = mix(0x243F6A8885A308D3ull, std::uint64_t(colour) + 1);
+  return mix(mix(h, (std::uint64_t(std::uint32_t(t.left)) << 32) | std::uint32_t(t.top) | 1),
+             (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
+}
+
+void Bitmap::settle(const TileSpan& area) {
+  auto anyDeferred = [&] {
+    for (int ty = area.ty0; ty < area.ty1; ++ty)
+      for (int tx = area.tx0; tx < area.tx1; ++tx)
+        if (isDeferred(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx))) return true;
+    return false;
+  };
+  if (!anyDeferred()) return;
+  assert(!replaying_ && "drawing that is settled stays inside the tiles being settled");
+  // The tiles of deferred drawing in the area go back to plain uniform
+  // tiles of their colour; what was deferred on them is drawn next, in
+  // order, materialising them as it goes, as if it were drawn only now.
+  settling_.clear();
+  if (settlingFrom_.size() != tiles_.size()) settlingFrom_.assign(tiles_.size(), 0);
+  std::size_t first = deferred_.size();
+  for (int ty = area.ty0; ty < area.ty1; ++ty)
+    for (int tx = area.tx0; tx < area.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      if (!isDeferred(tile)) continue;
+      const std::uint32_t from = deferredFrom_[tile];
+      settling_.push_back(Settling{tx, ty, history_[tile]});
+      settlingFrom_[tile] = from;
+      first = std::min(first, std::size_t(from - 1));
+      setTile(tile, tiles_[tile]);
+    }
+  // Whether a tile being settled waits on primitive i.
+  auto waitsOn = [&](int tx, int ty, std::size_t i) {
+    const std::uint32_t from = settlingFrom_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
+    return from != 0 && from - 1 <= i;
+  };
+  const std::uint64_t outer = operation_;
+  replaying_ = true;
+  for (std::size_t i = first; i < deferred_.size(); ++i) {
+    const Deferred& d = deferred_[i];
+    // The tiles being settled that this primitive was deferred on.
+    const TileSpan s{std::max(d.span.tx0, area.tx0), std::min(d.span.tx1, area.tx1), std::max(d.span.ty0, area.ty0),
+                     std::min(d.span.ty1, area.ty1)};
+    if (s.tx0 >= s.tx1 || s.ty0 >= s.ty1) continue;
+    std::size_t mine = 0;
+    for (int ty = s.ty0; ty < s.ty1; ++ty)
+      for (int tx = s.tx0; tx < s.tx1; ++tx) mine += waitsOn(tx, ty, i) ? 1 : 0;
+    if (mine == 0) continue;
+    operation_ = d.op;
+    if (mine == std::size_t(s.tx1 - s.tx0) * std::size_t(s.ty1 - s.ty0)) {
+      // All of them: drawn once over their block.
+      const RECT topLeft = tileRect(s.tx0, s.ty0), bottomRight = tileRect(s.tx1 - 1, s.ty1 - 1);
+      Canvas canvas(*this, intersect(d.clip, RECT{topLeft.left, topLeft.top, bottomRight.right, bottomRight.bottom}));
+      if (!canvas.isEmpty()) d.draw(canvas);
+      continue;
+    }
+    // Some of its tiles hold drawing of their own since: tile by tile.
+    for (int ty = s.ty0; ty < s.ty1; ++ty)
+      for (int tx = s.tx0; tx < s.tx1; ++tx) {
+        if (!waitsOn(tx, ty, i)) continue;
+        Canvas canvas(*this, intersect(d.clip, tileRect(tx, ty)));
+        if (!canvas.isEmpty()) d.draw(canvas);
+      }
+  }
+  replaying_ = false;
+  operation_ = outer;
+  // Their pixels follow from the values mixed in when the drawing was
+  // deferred; a tile left uniform has no history.
+  for (const Settling& t : settling_) {
+    const std::size_t tile = std::size_t(t.ty) * std::size_t(tileColumns_) + std::size_t(t.tx);
+    settlingFrom_[tile] = 0;
+    if (tiles_[tile] == kMaterialised) history_[tile] = t.history;
+  }
+}
+
+void Bitmap::settleDeferred(const RECT& r) {
+  if (!isEmpty(r)) settle(tilesOf(r));
+}
+
+namespace {
+// Enough primitives wait at once for any frame; beyond that they draw.
+constexpr std::size_t kMaxDeferred = 4096;
+}  // namespace
+
+bool Bitmap::mayDefer(const RECT& box, const RECT& clip) const {
+  if (bpp_ != 32 || bound_ || !changed_.empty() || stale_ || replaying_) return false;
+  const RECT r = intersect(intersect(box, clip), bounds());
+  if (isEmpty(r)) return true;
+  if (deferredTiles_ != 0 && deferred_.size() >= kMaxDeferred) return false;
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    for (int tx = span.tx0; tx < span.tx1; ++tx)
+      if (tiles_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)] == kMaterialised) return false;
+  return true;
+}
+
+bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw) {
+  if (op == 0 || !mayDefer(box, clip)) return false;
+  const RECT c = intersect(clip, bounds());
+  const RECT r = intersect(box, c);
+  if (isEmpty(r)) return true;  // nothing of it can show
+  if (deferredTiles_ == 0) deferred_.clear();
+  if (deferredFrom_.size() != tiles_.size()) deferredFrom_.assign(tiles_.size(), 0);
+  const TileSpan span = tilesOf(r);
+  deferred_.push_back(Deferred{c, span, op, std::move(draw)});
+  const auto index = std::uint32_t(deferred_.size());
+  for (int ty = span.ty0; ty < span.ty1; ++ty)
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      if (deferredFrom_[tile] == 0) {
+        deferredFrom_[tile] = index;
+        ++deferredTiles_;
+        history_[tile] = uniformHistory(tx, ty, tiles_[tile]);
+      }
+      history_[tile] = mix(history_[tile], op);
+    }
+  return true;
+}
+
+bool Bitmap::holdsTile(const RECT& r, std::uint64_t h) const {
+  if (h == 0 || bound_ || stale_ || r.left < 0 || r.top < 0 || r.left % (1 << kTileShiftX) != 0 ||
+      r.top % (1 << kTileShiftY) != 0 || r.left >= width_ || r.top >= height_)
+    return false;
+  const int tx = int(r.left >> kTileShiftX), ty = int(r.top >> kTileShiftY);
+  const RECT t = tileRect(tx, ty);
+  if (t.right != r.right || t.bottom != r.bottom) return false;
+  const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+  return tiles_[tile] == kMaterialised && history_[tile] == h;
 }
 
 void Bitmap::forgetBound(const RECT& region) {
@@ -177,6 +307,7 @@ std::uint32_t* Bitmap::pixels() {
   markChanged(bounds());
   if (lazyTiles_ != 0) {
     const int rows = int(tiles_.size() / std::size_t(tileColumns_));
+    if (deferredTiles_ != 0) settle(TileSpan{0, tileColumns_, 0, rows});
     for (int ty = 0; ty < rows; ++ty) materialiseRun(ty, 0, tileColumns_);
   }
   std::fill(history_.begin(), history_.end(), std::uint64_t{0});
@@ -193,6 +324,7 @@ std::uint32_t* Bitmap::pixels(const RECT& region) {
   markChanged(r);
   if (lazyTiles_ != 0 && !isEmpty(r)) {
     const TileSpan span = tilesOf(r);
+    if (deferredTiles_ != 0) settle(span);
     for (int ty = span.ty0; ty < span.ty1; ++ty) materialiseRun(ty, span.tx0, span.tx1);
   }
   noteWrites(r);
@@ -240,11 +372,16 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   }
   beginOverwrite(r);
   if (stale_) refreshNow();
-  if (changed_.empty() && covers(r, bounds())) {
+  if (changed_.empty() && !replaying_ && covers(r, bounds())) {
     // The whole bitmap, as a frame's background: every tile uniform at once.
     std::fill(tiles_.begin(), tiles_.end(), pixel);
     std::fill(history_.begin(), history_.end(), std::uint64_t{0});
     lazyTiles_ = tiles_.size();
+    if (deferredTiles_ != 0) {
+      std::fill(deferredFrom_.begin(), deferredFrom_.end(), 0u);
+      deferredTiles_ = 0;
+    }
+    deferred_.clear();
     return;
   }
   fillTiles(r, storage_.get(), std::size_t(width_), pixel, [&](std::size_t tile, bool covered) {
@@ -258,7 +395,7 @@ void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
       return false;
     }
     // Already that colour: the write would change nothing.
-    if (tiles_[tile] == pixel) return false;
+    if (tiles_[tile] == pixel && !isDeferred(tile)) return false;
     if (tiles_[tile] != kMaterialised) materialise(tile);
     markTile(tile);
     noteWrite(tile);
@@ -281,16 +418,22 @@ void Bitmap::unbind() {
   boundStride_ = 0;
 }
 
-void Bitmap::trackChanges() { changed_.assign(tiles_.size(), 1); }
+void Bitmap::trackChanges() {
+  changed_.assign(tiles_.size(), 1);
+  changedRows_.assign(tiles_.size(), kAllRows);
+}
 
 void Bitmap::markChanged(const RECT& region) {
   if (changed_.empty()) return;
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;
   const TileSpan span = tilesOf(r);
-  for (int ty = span.ty0; ty < span.ty1; ++ty)
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
     std::fill(changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
               changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, std::uint8_t{1});
+    std::fill(changedRows_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
+              changedRows_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, kAllRows);
+  }
 }
 
 void Bitmap::noteWrites(const RECT& r) {
@@ -320,14 +463,22 @@ void Bitmap::takeChanges(std::vector<RECT>& out) {
     std::uint8_t* flags = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
     for (int tx = 0; tx < tileColumns_;) {
       if (!flags[tx]) {
-        ++tx;
-        continue;
+        // Most tiles are unchanged: on to the next changed one at once.
+        const void* next = std::memchr(flags + tx, 1, std::size_t(tileColumns_ - tx));
+        if (!next) break;
+        tx = int(static_cast<const std::uint8_t*>(next) - flags);
       }
+      // Neighbours changed in the same rows go together.
+      const std::uint64_t* masks = changedRows_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+      const std::uint64_t mask = masks[tx];
       int end = tx + 1;
-      while (end < tileColumns_ && flags[end]) ++end;
+      while (end < tileColumns_ && flags[end] && masks[end] == mask) ++end;
       std::fill(flags + tx, flags + end, std::uint8_t{0});
       const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
-      const RECT run{first.left, first.top, last.right, first.bottom};
+      // From the first changed row to the last.
+      const LONG top = first.top + __builtin_ctzll(mask);
+      const LONG bottom = std::min(first.bottom, LONG(first.top + 64 - __builtin_clzll(mask)));
+      const RECT run{first.left, top, last.right, bottom};
       bool joined = false;
       for (std::size_t i : open) {
         if (out[i].left == run.left && out[i].right == run.right && out[i].bottom == run.top) {
@@ -391,6 +542,7 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
     const RECT band = tileRect(0, ty);
     const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
     std::uint8_t* changed = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
+    std::uint64_t* changedRows = changedRows_.data() + std::size_t(ty) * std::size_t(tileColumns_);
     for (int tx = span.tx0; tx < span.tx1; ++tx) {
       const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
       const RECT t = tileRect(tx, ty);
@@ -414,6 +566,7 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
         else
           materialise(tile);
         changed[tx] = 1;
+        changedRows[tx] = kAllRows;
       }
       // Once copied, the tile holds what the source tile held.
       history_[tile] = incoming;
@@ -441,6 +594,9 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
           const std::size_t at = std::size_t(left - r.left), n = std::size_t(right - left);
           if (std::memcmp(d + at, s + at, n * sizeof(std::uint32_t)) == 0) continue;
           std::memcpy(d + at, s + at, n * sizeof(std::uint32_t));
+          // Only this row of the tile is new, unless more of it already was.
+          const std::uint64_t row = std::uint64_t{1} << (y - band.top);
+          changedRows[tx] = changed[tx] ? changedRows[tx] | row : row;
           changed[tx] = 1;
         }
       }

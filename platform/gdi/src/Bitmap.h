@@ -28,6 +28,8 @@
 
 namespace gdi {
 
+class Canvas;
+
 class Bitmap final : public GdiObject {
  public:
   static bool matches(Kind k) { return k == Kind::Bitmap; }
@@ -130,8 +132,9 @@ class Bitmap final : public GdiObject {
   void trackChanges();
   bool tracksChanges() const { return !changed_.empty(); }
   // Appends the changed tiles as rectangles (runs of neighbouring tiles in a
-  // band, joined with the run below when it spans the same columns) and
-  // forgets them.
+  // band changed in the same rows, from the first of those rows to the
+  // last, joined with the run below when it spans the same columns and
+  // meets it) and forgets them.
   void takeChanges(std::vector<RECT>& out);
   // Whether a changed tile lies partly or wholly outside r.
   bool changedOutside(const RECT& r) const;
@@ -161,6 +164,31 @@ class Bitmap final : public GdiObject {
   std::uint64_t historyAt(int tx, int ty) const {
     return history_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
   }
+
+  // Deferred drawing, on 32-bit own memory that keeps no count of changes
+  // (a memory bitmap). A primitive with a value of its own (see
+  // setOperation) may hand its drawing over instead of doing it: `draw`
+  // draws it on a canvas of any clip exactly as it would unclipped, cut to
+  // that clip, and `box` holds every pixel it may write. It is taken when
+  // every tile that box and clip share is uniform or holds deferred drawing
+  // already: those tiles mix the value into their history at once and are
+  // drawn only when something reads them or writes part of them. A transfer
+  // to a surface that holds a tile of the same history reads nothing of
+  // such a tile, so it is never drawn at all. False: draw now, as usual.
+  using Drawing = std::function<void(Canvas&)>;
+  bool defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw);
+  // Whether defer would take a primitive of that box and clip now.
+  bool mayDefer(const RECT& box, const RECT& clip) const;
+  bool hasDeferred() const { return deferredTiles_ != 0; }
+  // Appends to out the parts of region (clipped) that a transfer from here
+  // has to read: all of it, less the tiles of deferred drawing that lie
+  // wholly inside it and of which held(tileRect, history) says the
+  // destination holds them already.
+  template <typename Held>
+  void partsToRead(const RECT& region, Held&& held, std::vector<RECT>& out);
+  // Whether own memory holds a materialised tile at exactly r (a whole tile)
+  // whose history is h, known (not 0) and up to date (not stale).
+  bool holdsTile(const RECT& r, std::uint64_t h) const;
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -207,6 +235,11 @@ class Bitmap final : public GdiObject {
   void materialiseRun(int ty, int tx0, int tx1);
   void setTile(std::size_t tile, std::uint32_t state) {
     history_[tile] = 0;
+    // Whatever was deferred on it is replaced.
+    if (deferredTiles_ != 0 && deferredFrom_[tile] != 0) {
+      deferredFrom_[tile] = 0;
+      --deferredTiles_;
+    }
     const bool wasLazy = tiles_[tile] != kMaterialised, isLazy = state != kMaterialised;
     if (isLazy && !wasLazy) ++lazyTiles_;
     if (wasLazy && !isLazy) --lazyTiles_;
@@ -230,10 +263,18 @@ class Bitmap final : public GdiObject {
   bool stale_ = false;
   std::function<void()> refresh_;
   // Tiles of the own memory changed since last taken; empty: not tracked.
+  // For each changed tile, which of its rows changed (bit i: its row i); a
+  // copy of rows says exactly which, any other write all of them.
   std::vector<std::uint8_t> changed_;
+  std::vector<std::uint64_t> changedRows_;
+  static constexpr std::uint64_t kAllRows = ~std::uint64_t{0};
+  static_assert((1 << kTileShiftY) <= 64, "a tile's rows fit one mask");
   void markChanged(const RECT& region);
   void markTile(std::size_t tile) {
-    if (!changed_.empty()) changed_[tile] = 1;
+    if (!changed_.empty()) {
+      changed_[tile] = 1;
+      changedRows_[tile] = kAllRows;
+    }
   }
   // Tile histories (see setOperation), one per tile, and the operation now
   // writing.
@@ -250,6 +291,38 @@ class Bitmap final : public GdiObject {
   void noteWrites(const RECT& r);
   // Whether every pixel of a materialised tile is `pixel`.
   bool tileHolds(int tx, int ty, std::uint32_t pixel) const;
+  // The history of a tile materialised from a uniform colour.
+  std::uint64_t uniformHistory(int tx, int ty, std::uint32_t colour) const;
+
+  // Deferred drawing (see defer): the primitives in the order they came, and
+  // for each tile the index + 1 of the first one since it began to defer
+  // (0: none). Such a tile's state is the colour it was uniform in, its
+  // history that colour's mixed with every deferred value since.
+  struct Deferred {
+    RECT clip;
+    TileSpan span;
+    std::uint64_t op;
+    Drawing draw;
+  };
+  std::vector<Deferred> deferred_;
+  std::vector<std::uint32_t> deferredFrom_;
+  std::size_t deferredTiles_ = 0;
+  bool replaying_ = false;
+  bool isDeferred(std::size_t tile) const { return deferredTiles_ != 0 && deferredFrom_[tile] != 0; }
+  // Draws what was deferred on the tiles of deferred drawing in the area:
+  // each primitive once over the block of them it covers where it can, else
+  // tile by tile. Tiles that nothing wrote stay uniform.
+  void settle(const TileSpan& area);
+  struct Settling {
+    int tx, ty;
+    std::uint64_t history;
+  };
+  std::vector<Settling> settling_;
+  // While settling, per tile: the index + 1 of the first primitive it
+  // waits on (0: not being settled).
+  std::vector<std::uint32_t> settlingFrom_;
+  // Settles the tiles of deferred drawing that r touches.
+  void settleDeferred(const RECT& r);
 };
 
 // Sets the operation of a bitmap's writes for as long as it lives.
@@ -273,6 +346,7 @@ void Bitmap::forEachPiece(const RECT& region, F&& f) {
     return;
   }
   if (stale_) refreshNow();
+  if (deferredTiles_ != 0) settleDeferred(r);
   const std::uint32_t* rows = storage_.get();
   if (lazyTiles_ == 0) {
     f(r, rows, std::uint32_t{0});
@@ -295,6 +369,30 @@ void Bitmap::forEachPiece(const RECT& region, F&& f) {
         f(piece, static_cast<const std::uint32_t*>(nullptr), state);
       tx = end;
     }
+  }
+}
+
+template <typename Held>
+void Bitmap::partsToRead(const RECT& region, Held&& held, std::vector<RECT>& out) {
+  const RECT r = intersect(region, bounds());
+  if (isEmpty(r)) return;
+  if (deferredTiles_ == 0) {
+    out.push_back(r);
+    return;
+  }
+  const TileSpan span = tilesOf(r);
+  for (int ty = span.ty0; ty < span.ty1; ++ty) {
+    const LONG top = std::max(r.top, LONG(ty << kTileShiftY));
+    const LONG bottom = std::min(r.bottom, LONG((ty + 1) << kTileShiftY));
+    LONG runLeft = r.left;
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
+      const RECT t = tileRect(tx, ty);
+      if (!isDeferred(tile) || !covers(r, t) || !held(t, history_[tile])) continue;
+      if (runLeft < t.left) out.push_back(RECT{runLeft, top, t.left, bottom});
+      runLeft = t.right;
+    }
+    if (runLeft < r.right) out.push_back(RECT{runLeft, top, r.right, bottom});
   }
 }
 

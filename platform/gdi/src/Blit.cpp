@@ -145,7 +145,20 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
   // Uniform parts of the source need no reading: their colour, converted
   // once, is filled into the destination, which may keep it uniform too.
   db.beginOverwrite(region);
-  sb.forEachPiece(from, [&](const RECT& piece, const std::uint32_t* rows, std::uint32_t colour) {
+  // Nor do tiles of deferred drawing that a surface already holds: drawn,
+  // they would bring the very pixels it has.
+  std::vector<RECT> parts;
+  const bool intoSurface = conv.isPlainCopy() && db.tracksChanges() && !db.isBound();
+  if (intoSurface) {
+    auto held = [&](const RECT& t, std::uint64_t history) {
+      return db.holdsTile(RECT{LONG(t.left - offX), LONG(t.top - offY), LONG(t.right - offX), LONG(t.bottom - offY)},
+                          history);
+    };
+    sb.partsToRead(from, held, parts);
+  } else {
+    parts.push_back(from);
+  }
+  auto copyPiece = [&](const RECT& piece, const std::uint32_t* rows, std::uint32_t colour) {
     const RECT to{LONG(piece.left - offX), LONG(piece.top - offY), LONG(piece.right - offX),
                   LONG(piece.bottom - offY)};
     if (!rows) {
@@ -161,7 +174,8 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
 
     std::uint32_t* dp = db.pixelsForOverwrite(to);
     copyRows(rows, std::size_t(sb.stride()), dp, std::size_t(db.stride()), to, offX, offY, conv, false, false);
-  });
+  };
+  for (const RECT& part : parts) sb.forEachPiece(part, copyPiece);
 }
 
 // Different device sizes: destination pixel i of the block samples source

@@ -278,6 +278,8 @@ void axisLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint
 
 }  // namespace
 
+bool drawsAlikeInEveryClip(DevicePoint a, DevicePoint b, int width) { return width <= 1 || (near(a) && near(b)); }
+
 void wideLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
   if (canvas.isEmpty()) return;
   width = std::clamp(width, 1, kMaxWidth);

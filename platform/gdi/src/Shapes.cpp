@@ -53,6 +53,39 @@ std::uint64_t operationOf(std::int64_t kind, const RECT& clip, std::initializer_
   return operationOf({std::int64_t(h), std::int64_t(operationOf(values))});
 }
 
+// The pixels a stroke from a to b may reach: its ends' box, widened for a
+// wide pen by half its width and a pixel of rounding either side (a thin
+// line never leaves the box of its ends).
+RECT strokeBox(DevicePoint a, DevicePoint b, int width) {
+  const std::int64_t reach = width <= 1 ? 0 : std::int64_t(width) / 2 + 1;
+  return RECT{clampToLong(std::min(a.x, b.x) - reach), clampToLong(std::min(a.y, b.y) - reach),
+              clampToLong(std::max(a.x, b.x) + reach + 1), clampToLong(std::max(a.y, b.y) + reach + 1)};
+}
+
+// What a rectangle draws with: its interior's fill (brush) and its outline
+// (pen), either of which may be absent.
+struct RectanglePaint {
+  bool fill = false;
+  std::uint32_t fillPixel = 0;
+  bool outline = false;
+  std::uint32_t outlinePixel = 0;
+  int width = 0;  // of the outline, in device pixels
+};
+
+void drawRectangle(Canvas& canvas, const RECT& r, const RectanglePaint& paint) {
+  // The outline runs along the last pixel inside right and bottom, so the
+  // interior is what lies strictly between the outline's centre lines.
+  if (paint.fill) {
+    const RECT interior = paint.outline ? RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
+                                        : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+    canvas.fillRect(interior, paint.fillPixel);
+  }
+  if (!paint.outline) return;
+  const DevicePoint corners[4] = {
+      {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+  for (int i = 0; i < 4; ++i) stroke(canvas, corners[i], corners[(i + 1) % 4], paint.width, paint.outlinePixel);
+}
+
 }  // namespace
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
@@ -84,7 +117,13 @@ BOOL LineTo(HDC dc, int x, int y) {
   if (canvas.isEmpty()) return TRUE;
   const int width = devicePenWidth(*context, pen);
   const std::uint32_t pixel = canvas.pixelFor(pen.color);
-  OperationScope op(canvas.bitmap(), operationOf(1, canvas.clip(), {from.x, from.y, to.x, to.y, width, pixel}));
+  const std::uint64_t value = operationOf(1, canvas.clip(), {from.x, from.y, to.x, to.y, width, pixel});
+  // On a memory bitmap the line may wait until its pixels are wanted.
+  if (raster::drawsAlikeInEveryClip(from, to, width) &&
+      canvas.bitmap().defer(strokeBox(from, to, width), canvas.clip(), value,
+                            [from, to, width, pixel](Canvas& c) { stroke(c, from, to, width, pixel); }))
+    return TRUE;
+  OperationScope op(canvas.bitmap(), value);
   stroke(canvas, from, to, width, pixel);
   return TRUE;
 }
@@ -99,26 +138,22 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
   const Pen& pen = selectedPen(*context);
   const Brush& brush = selectedBrush(*context);
-  OperationScope op(canvas.bitmap(),
-                    operationOf(2, canvas.clip(),
-                                {r.left, r.top, r.right, r.bottom, pen.isNull(), brush.isNull(),
-                                 pen.isNull() ? 0 : devicePenWidth(*context, pen),
-                                 pen.isNull() ? 0 : canvas.pixelFor(pen.color),
-                                 brush.isNull() ? 0 : canvas.pixelFor(brush.color)}));
-  // The outline runs along the last pixel inside right and bottom, so the
-  // interior is what lies strictly between the outline's centre lines.
-  if (!brush.isNull()) {
-    const RECT interior = pen.isNull() ? RECT{r.left, r.top, r.right - 1, r.bottom - 1}
-                                       : RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    canvas.fillRect(interior, canvas.pixelFor(brush.color));
-  }
-  if (pen.isNull()) return TRUE;
-
-  const std::uint32_t pixel = canvas.pixelFor(pen.color);
-  const int width = devicePenWidth(*context, pen);
-  const DevicePoint corners[4] = {
-      {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
-  for (int i = 0; i < 4; ++i) stroke(canvas, corners[i], corners[(i + 1) % 4], width, pixel);
+  RectanglePaint paint;
+  paint.fill = !brush.isNull();
+  paint.fillPixel = paint.fill ? canvas.pixelFor(brush.color) : 0;
+  paint.outline = !pen.isNull();
+  paint.outlinePixel = paint.outline ? canvas.pixelFor(pen.color) : 0;
+  paint.width = paint.outline ? devicePenWidth(*context, pen) : 0;
+  const std::uint64_t value = operationOf(2, canvas.clip(),
+                                          {r.left, r.top, r.right, r.bottom, pen.isNull(), brush.isNull(),
+                                           paint.width, paint.outlinePixel, paint.fillPixel});
+  const DevicePoint topLeft{r.left, r.top}, bottomRight{r.right - 1, r.bottom - 1};
+  if (raster::drawsAlikeInEveryClip(topLeft, bottomRight, paint.width) &&
+      canvas.bitmap().defer(strokeBox(topLeft, bottomRight, paint.width), canvas.clip(), value,
+                            [r, paint](Canvas& c) { drawRectangle(c, r, paint); }))
+    return TRUE;
+  OperationScope op(canvas.bitmap(), value);
+  drawRectangle(canvas, r, paint);
   return TRUE;
 }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Blend.h"
@@ -47,16 +49,18 @@ void reportMissingFont() {
                program_invocation_short_name);
 }
 
-void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<int>* penX, int originX,
-                int baseline, std::uint32_t pixel) {
+// A glyph's coverage on the device: the mask's top-left pixel at (left, top).
+struct PlacedMask {
+  std::int64_t left = 0, top = 0;
+  const text::GlyphMask* mask = nullptr;
+};
+
+void drawGlyphs(Canvas& canvas, const std::vector<PlacedMask>& glyphs, std::uint32_t pixel) {
   const RECT& clip = canvas.clip();
   const bool mono = canvas.isMono();
-  for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
-    const text::PlacedGlyph& g = run.glyphs[i];
-    if (!g.mask || g.mask->width <= 0 || g.mask->height <= 0) continue;
+  for (const PlacedMask& g : glyphs) {
     const text::GlyphMask& mask = *g.mask;
-    const std::int64_t left = std::int64_t(originX) + (penX ? (*penX)[i] : g.x) + mask.left;
-    const std::int64_t top = std::int64_t(baseline) + g.y - mask.top;
+    const std::int64_t left = g.left, top = g.top;
     const std::int64_t x0 = std::max<std::int64_t>(left, clip.left);
     const std::int64_t x1 = std::min<std::int64_t>(left + mask.width, clip.right);
     const std::int64_t y0 = std::max<std::int64_t>(top, clip.top);
@@ -74,6 +78,69 @@ void drawGlyphs(Canvas& canvas, const text::ShapedRun& run, const std::vector<in
         if (cov[x - left] >= 128) row[x] = pixel;
     }
   }
+}
+
+// Text as it lands on the device: its box filled with the background first
+// (when it is), then the glyphs composed in the text colour.
+struct TextDrawing {
+  bool fillBox = false;
+  RECT box{};
+  std::uint32_t bkPixel = 0;
+  std::uint32_t textPixel = 0;
+  std::vector<PlacedMask> glyphs;
+  // The masks' own copies while the drawing waits (see Bitmap::defer): the
+  // cache they come from may let them go.
+  std::vector<text::GlyphMask> owned;
+};
+
+void drawTextDrawing(Canvas& canvas, const TextDrawing& t) {
+  if (t.fillBox) canvas.fillRect(t.box, t.bkPixel);
+  drawGlyphs(canvas, t.glyphs, t.textPixel);
+}
+
+// Everything the drawing's pixels follow from, coverage included, as one
+// value for the tile histories of its target (see Bitmap::setOperation).
+std::uint64_t valueOf(const TextDrawing& t, const RECT& clip) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  auto add = [&h](std::uint64_t v) {
+    h ^= v;
+    h *= 0x100000001B3ull;
+    h ^= h >> 29;
+  };
+  for (std::int64_t v : {std::int64_t(3), std::int64_t(clip.left), std::int64_t(clip.top), std::int64_t(clip.right),
+                         std::int64_t(clip.bottom), std::int64_t(t.fillBox), std::int64_t(t.box.left),
+                         std::int64_t(t.box.top), std::int64_t(t.box.right), std::int64_t(t.box.bottom),
+                         std::int64_t(t.bkPixel), std::int64_t(t.textPixel)})
+    add(std::uint64_t(v));
+  for (const PlacedMask& g : t.glyphs) {
+    add(std::uint64_t(g.left));
+    add(std::uint64_t(g.top));
+    add(std::uint64_t(g.mask->width) << 32 | std::uint32_t(g.mask->height));
+    const std::vector<std::uint8_t>& c = g.mask->coverage;
+    std::size_t i = 0;
+    for (; i + 8 <= c.size(); i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, c.data() + i, 8);
+      add(v);
+    }
+    for (; i < c.size(); ++i) add(c[i]);
+  }
+  return h == 0 ? 1 : h;
+}
+
+// The pixels the drawing may reach.
+RECT boxOf(const TextDrawing& t) {
+  RECT r = t.fillBox ? t.box : RECT{0, 0, 0, 0};
+  for (const PlacedMask& g : t.glyphs) {
+    const RECT m{clampToLong(g.left), clampToLong(g.top), clampToLong(g.left + g.mask->width),
+                 clampToLong(g.top + g.mask->height)};
+    if (isEmpty(r)) {
+      r = m;
+      continue;
+    }
+    r = RECT{std::min(r.left, m.left), std::min(r.top, m.top), std::max(r.right, m.right), std::max(r.bottom, m.bottom)};
+  }
+  return r;
 }
 
 // Draws text at device origin (x, y), the top-left of its box. fillBox: fill
@@ -101,12 +168,34 @@ bool drawText(DeviceContext& dc, Canvas& canvas, POINT origin, LPCWSTR text, int
     advance = int(dc.state.mapping.lengthToDeviceX(pos));
   }
 
-  if (fillBox)
-    canvas.fillRect(RECT{origin.x, origin.y, clampToLong(std::int64_t(origin.x) + advance),
-                         clampToLong(std::int64_t(origin.y) + metrics.height)},
-                    canvas.pixelFor(dc.state.bkColor));
-  drawGlyphs(canvas, run, penX.empty() ? nullptr : &penX, origin.x, origin.y + metrics.ascent,
-             canvas.pixelFor(dc.state.textColor));
+  auto t = std::make_shared<TextDrawing>();
+  t->fillBox = fillBox;
+  t->box = RECT{origin.x, origin.y, clampToLong(std::int64_t(origin.x) + advance),
+                clampToLong(std::int64_t(origin.y) + metrics.height)};
+  t->bkPixel = canvas.pixelFor(dc.state.bkColor);
+  t->textPixel = canvas.pixelFor(dc.state.textColor);
+  const std::int64_t baseline = std::int64_t(origin.y) + metrics.ascent;
+  for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+    const text::PlacedGlyph& g = run.glyphs[i];
+    if (!g.mask || g.mask->width <= 0 || g.mask->height <= 0) continue;
+    const std::int64_t left = std::int64_t(origin.x) + (penX.empty() ? g.x : penX[i]) + g.mask->left;
+    t->glyphs.push_back(PlacedMask{left, baseline + g.y - g.mask->top, g.mask});
+  }
+  // On a memory bitmap the text may wait until its pixels are wanted, with
+  // masks of its own.
+  if (canvas.bitmap().mayDefer(boxOf(*t), canvas.clip())) {
+    const std::uint64_t value = valueOf(*t, canvas.clip());
+    t->owned.reserve(t->glyphs.size());
+    for (PlacedMask& g : t->glyphs) {
+      t->owned.push_back(*g.mask);
+      g.mask = &t->owned.back();
+    }
+    std::shared_ptr<const TextDrawing> waiting = t;
+    if (canvas.bitmap().defer(boxOf(*t), canvas.clip(), value,
+                              [waiting](Canvas& c) { drawTextDrawing(c, *waiting); }))
+      return true;
+  }
+  drawTextDrawing(canvas, *t);
   return true;
 }
 

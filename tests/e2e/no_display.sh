@@ -12,8 +12,10 @@ set -u
 program=$1
 source "$(dirname "$0")/session.sh"
 
-# A live X server for the cases that name a broken display beside it.
-start_xvfb 640x480
+# A live X server for the cases that name a broken display beside it. It
+# does not reset when a case's program leaves: a reset refuses the next
+# case's connection for a moment.
+start_xvfb 640x480 -noreset
 live=$xvfb_display
 
 # A socket left behind by a compositor that is gone, and a plain file.

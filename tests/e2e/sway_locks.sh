@@ -11,7 +11,6 @@ source "$here/sway_session.sh"
 
 start_sway 1280x720
 export DISPLAY=$sway_display
-fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
 shot_prefix=sway_
 # Caps Lock on before the program starts, once sway takes input.
 sleep 1

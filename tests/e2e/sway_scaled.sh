@@ -14,7 +14,6 @@ start_sway 2560x1440 "output X11-1 scale 2" 'for_window [title="Quorvane$"] floa
 export DISPLAY=$sway_display
 as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
-fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
 for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
 [ -n "$(sway_rect 'Quorvane$')" ] || fail "no main window on sway"
 SECONDS=0

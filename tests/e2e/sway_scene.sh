@@ -17,7 +17,6 @@ export DISPLAY=$sway_display
 as_sway_user env QT_QPA_PLATFORM=wayland QUORVANE_DIAGNOSTICS=1 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
 shot_prefix=sway_
 
 # The first whole frame within ten seconds of the start.

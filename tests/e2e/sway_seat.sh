@@ -19,7 +19,6 @@ source "$here/sway_session.sh"
 
 start_sway 1280x720 "seat seat0 fallback true" "seat seat1 fallback false"
 export DISPLAY=$sway_display
-fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
 shot_prefix=sway_seat_
 # The program's seat's capabilities (1 pointer, 2 keyboard, 4 touch).
 seat0_caps() {

@@ -19,7 +19,6 @@ export DISPLAY=$sway_display
 as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-fail() { echo "FAIL: $*"; tail -n 20 "$work/program.log"; exit 1; }
 shot_prefix=sway_
 floating() { sway_rect '^도구 모음$'; }
 # Waits up to three seconds for the floating bar to appear and settle (or,

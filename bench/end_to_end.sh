@@ -402,6 +402,22 @@ run_one() {
     "${first:--}" "$rss" "$r0 -> $r1" | tee -a "$results"
 }
 
+# Every round at every size: ours, the older build to compare with (if
+# any) and present_only, one after another, on the display kind given
+# (X11 under Xvfb unless sway or vnc).
+all_rounds() {
+  local round size w h
+  for round in $(seq "$rounds"); do
+    for size in $sizes; do
+      w=${size%x*}
+      h=${size#*x}
+      run_one ours "$w" "$h" "$@"
+      [[ -n $compare ]] && run_one compare "$w" "$h" "$@"
+      run_one peer "$w" "$h" "$@"
+    done
+  done
+}
+
 echo "end_to_end: $(uptime)"
 : > "$results.startup"
 startup_table
@@ -414,30 +430,14 @@ echo "flush% that as a share of the window's area 100 times a second (present_on
 printf "%-10s %-13s %7s %7s %7s %9s %8s %8s %8s %8s %8s %7s %8s %8s %15s\n" size program "cpu%" "X cpu%" "sum%" \
   "idle cpu%" "ticks/s" "paints/s" "frames/s" "copied/s" "Mpx/s" "flush%" "first ms" "peak MB" "RSS MB measured"
 : > "$results.vnc"
-for round in $(seq "$rounds"); do
-  for size in $sizes; do
-    w=${size%x*}
-    h=${size#*x}
-    run_one ours "$w" "$h"
-    [[ -n $compare ]] && run_one compare "$w" "$h"
-    run_one peer "$w" "$h"
-  done
-done
+all_rounds
 : > "$results.sway"
 if [[ $wayland == 1 ]]; then
   echo
   echo "On Wayland, sway nested in an Xvfb of its own: CPU as % of one core of the process, sway, sway's Xvfb"
   echo "and the three together"
   printf "%-10s %-13s %7s %7s %7s %7s %8s %10s\n" size program "cpu%" "sway%" "Xvfb%" "sum%" "frames/s" "flush%"
-  for round in $(seq "$rounds"); do
-    for size in $sizes; do
-      w=${size%x*}
-      h=${size#*x}
-      run_one ours "$w" "$h" sway
-      [[ -n $compare ]] && run_one compare "$w" "$h" sway
-      run_one peer "$w" "$h" sway
-    done
-  done
+  all_rounds sway
 fi
 if [[ $vnc == 1 ]]; then
   echo
@@ -445,15 +445,7 @@ if [[ $vnc == 1 ]]; then
   echo "Xvnc sent the viewer; changes: the viewer's picture differs between the start and the end"
   printf "%-10s %-13s %7s %9s %7s %9s %10s %8s %8s\n" size program "cpu%" "Xvnc cpu%" "viewer%" "KB/s" "flush%" \
     "frames/s" changes
-  for round in $(seq "$rounds"); do
-    for size in $sizes; do
-      w=${size%x*}
-      h=${size#*x}
-      run_one ours "$w" "$h" vnc
-      [[ -n $compare ]] && run_one compare "$w" "$h" vnc
-      run_one peer "$w" "$h" vnc
-    done
-  done
+  all_rounds vnc
 fi
 
 echo

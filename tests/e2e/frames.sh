@@ -18,14 +18,21 @@ capture_display=$xvfb_display
 if [ "$mode" = vnc ]; then
   command -v Xvnc >/dev/null && command -v vncviewer >/dev/null ||
     { echo "SKIP: Xvnc or vncviewer is not installed (scripts/install-deps.sh installs them)"; exit 77; }
-  # The first free display number from 40 on, and its port.
-  n=40
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvnc ":$n" -geometry 1340x780 -depth 24 -SecurityTypes None -localhost -rfbport $((5900 + n)) -nolisten tcp \
-    >"$work/xvnc.log" 2>&1 &
+  # Xvnc takes the first free display and says which; the viewer reaches it
+  # through a socket of the test's own, so no port can be taken by another.
+  exec 4>"$work/vnc-display"
+  Xvnc -displayfd 4 -geometry 1340x780 -depth 24 -SecurityTypes None -rfbport -1 -rfbunixpath "$work/vnc.sock" \
+    -nolisten tcp >"$work/xvnc.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-  DISPLAY=$capture_display vncviewer -Shared -MenuKey= -geometry +0+0 "localhost::$((5900 + n))" >"$work/viewer.log" 2>&1 &
+  for _ in $(seq 100); do [ -s "$work/vnc-display" ] && break; sleep 0.1; done
+  exec 4>&-
+  n=$(head -n1 "$work/vnc-display")
+  [ -n "$n" ] || { echo "FAIL: Xvnc did not start"; cat "$work/xvnc.log"; exit 1; }
+  # Lossless encodings only: with JPEG the viewer shows text edges and their
+  # surroundings a level or two off until the server's lossless refresh,
+  # which under load can come after a capture.
+  DISPLAY=$capture_display vncviewer -Shared -MenuKey= -geometry +0+0 -AutoSelect=0 -FullColor=1 -NoJPEG=1 \
+    "$work/vnc.sock" >"$work/viewer.log" 2>&1 &
   pids+=($!)
   export DISPLAY=":$n"
 else

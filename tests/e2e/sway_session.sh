@@ -10,6 +10,7 @@
 #   sway_msg ARGS...       swaymsg to this compositor
 #   sway_rect REGEX        "x y w h" of the first window whose title matches,
 #                          its content only, in screen (= X display) pixels
+#   sway_urgent REGEX      "true" if that window is marked as wanting attention
 #   lock_panes SHOT        "CAP NUM" as the main window's panes show them in
 #                          a capture SHOT taken now, each "on" or "off"
 #   expect_lock_panes SHOT "on off"   waits up to three seconds for them, or
@@ -100,6 +101,20 @@ for n in walk(json.load(sys.stdin)):
         r, w = n["rect"], n["window_rect"]
         print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
         break
+' "$1"
+}
+
+# "true" when the first window whose title matches is marked as wanting
+# attention (sway draws its border red), "false" otherwise.
+sway_urgent() {
+  sway_msg -t get_tree | python3 -c '
+import json, re, sys
+def walk(n):
+    yield n
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        yield from walk(c)
+print(next((str(n.get("urgent", False)).lower() for n in walk(json.load(sys.stdin))
+            if n.get("pid") and re.search(sys.argv[1], n.get("name") or "")), ""))
 ' "$1"
 }
 

@@ -66,6 +66,9 @@ shot floating
 black=$(convert "$work/floating.png" -crop "16x16+$((fx + 14))+$((fy + 23))" +repage -threshold 4% -negate \
   -format '%[fx:round(mean*w*h)]' info:)
 [ "$black" -ge 20 ] || fail "the floating toolbar's New image has $black black pixels"
+# Floating it leaves the frame as it was, not marked as wanting attention.
+sleep 0.5
+[ "$(sway_urgent 'Quorvane$')" = false ] || fail "the frame is marked as wanting attention after the toolbar floated"
 
 # By its title, through the compositor.
 drag $((fx + 40)) $((fy + 7)) $((fx + 340)) $((fy - 120))

@@ -419,7 +419,16 @@ ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, p
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
               QDockWidget::DockWidgetVerticalTitleBar);
   connect(this, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) { follow(area); });
-  connect(this, &QDockWidget::topLevelChanged, this, [this](bool) { follow(Qt::NoDockWidgetArea); });
+  connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+    // A bar dragged out is marked for X11 to leave unmanaged, and the mark
+    // is taken off on the release by recreating the window. On Wayland the
+    // mark means nothing, and the recreation hands the keyboard to the frame
+    // and back, which compositors answer by flagging the frame as wanting
+    // attention: the mark is dropped there without telling the window system.
+    if (floating && BarGripper::windowsMovedByCompositor() && windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+      overrideWindowFlags(windowFlags() & ~Qt::X11BypassWindowManagerHint);
+    follow(Qt::NoDockWidgetArea);
+  });
 }
 
 void ToolDock::resizeEvent(QResizeEvent* event) {

@@ -89,7 +89,10 @@ start_sway() {
 
 sway_msg() { as_sway_user swaymsg -s "$SWAYSOCK" "$@"; }
 
-sway_rect() {
+# Of the first window whose title matches REGEX: with "rect", "x y w h" of
+# its content in screen pixels; with "urgent", "true" or "false". Nothing
+# where no window matches.
+sway_window() {  # REGEX rect|urgent
   sway_msg -t get_tree | python3 -c '
 import json, re, sys
 def walk(n):
@@ -99,24 +102,15 @@ def walk(n):
 for n in walk(json.load(sys.stdin)):
     if n.get("pid") and re.search(sys.argv[1], n.get("name") or ""):
         r, w = n["rect"], n["window_rect"]
-        print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"])
+        fields = {"rect": (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]),
+                  "urgent": (str(n.get("urgent", False)).lower(),)}
+        print(*fields[sys.argv[2]])
         break
-' "$1"
+' "$1" "$2"
 }
-
-# "true" when the first window whose title matches is marked as wanting
-# attention (sway draws its border red), "false" otherwise.
-sway_urgent() {
-  sway_msg -t get_tree | python3 -c '
-import json, re, sys
-def walk(n):
-    yield n
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        yield from walk(c)
-print(next((str(n.get("urgent", False)).lower() for n in walk(json.load(sys.stdin))
-            if n.get("pid") and re.search(sys.argv[1], n.get("name") or "")), ""))
-' "$1"
-}
+sway_rect() { sway_window "$1" rect; }
+# Whether sway marks the window as wanting attention (its border red).
+sway_urgent() { sway_window "$1" urgent; }
 
 lock_panes() {
   local wx wy ww wh

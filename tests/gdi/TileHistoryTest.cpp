@@ -69,20 +69,9 @@ void frame(HDC to, const Scene& scene, int width = kW, int srcX = 0) {
   DeleteDC(memory);
 }
 
-// The scene of the first frame: a wide diagonal, a thin line, a rectangle
-// and a line of text, each in tiles of their own and across borders.
-void base(HDC dc) {
-  line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
-  line(dc, 1, RGB(0, 0, 255), POINT{70, 5}, POINT{120, 40});
-  HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
-  HGDIOBJ old = SelectObject(dc, pen);
-  Rectangle(dc, 140, 70, 220, 140);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-  TextOutW(dc, 5, 100, u"글자 a2", 5);
-}
-
-// The first frame's scene with other text in place of its own.
+// The first frame's scene with the given text: a wide diagonal, a thin
+// line, a rectangle and a line of text, each in tiles of their own and
+// across borders.
 Scene withText(COLORREF colour, int y, const char16_t* text) {
   return [colour, y, text](HDC dc) {
     line(dc, 3, RGB(0, 0, 0), POINT{10, 10}, POINT{50, 50});
@@ -96,6 +85,9 @@ Scene withText(COLORREF colour, int y, const char16_t* text) {
     TextOutW(dc, 5, y, text, 5);
   };
 }
+
+// The scene of the first frame.
+void base(HDC dc) { withText(RGB(0, 0, 0), 100, u"글자 a2")(dc); }
 
 TEST(TileHistory, TheSurfaceAlwaysEndsWithTheSecondFramesPixels) {
   const Scene same = base;

@@ -1,5 +1,30 @@
 # Sourced by the end-to-end scripts: a scratch directory and a list of
 # background processes, both cleaned up on exit.
+
+# Every deadline below is a number of seconds on an idle machine, multiplied
+# by QUORVANE_TEST_TIME_SCALE (1 unless the test command sets it higher on a
+# busy or small machine). Waits are for conditions; the deadline only says
+# when to give up.
+time_scale=${QUORVANE_TEST_TIME_SCALE:-1}
+# Prints N seconds times the time scale, as whole microseconds.
+scaled_us() { awk -v s="$1" -v f="$time_scale" 'BEGIN { printf "%d\n", s * f * 1000000 }'; }
+# Prints N seconds times the time scale, as seconds (for timeout(1) and the like).
+scaled() { awk -v s="$1" -v f="$time_scale" 'BEGIN { printf "%.1f\n", s * f }'; }
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; when
+# SECONDS (scaled) pass first, the test fails saying it was waiting for WHAT.
+wait_for() {
+  local seconds what deadline
+  seconds=$(scaled "$1"); what=$2
+  deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us "$1") ))
+  shift 2
+  until "$@"; do
+    if (( ${EPOCHREALTIME/./} > deadline )); then
+      fail "gave up after $seconds s waiting for $what"
+    fi
+    sleep 0.05
+  done
+}
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -41,7 +66,7 @@ start_user_session() {
 # Ends the test as failed, with what the program printed.
 fail() { echo "FAIL: $*"; cat "$work"/program*.log 2>/dev/null | tail -n 40 || true; exit 1; }
 # Waits until a window whose name matches the pattern exists and prints it.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+window() { timeout "$(scaled 20)" xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 # Focuses window $1 and types the keys that follow.
 keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
 

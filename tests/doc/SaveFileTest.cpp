@@ -193,6 +193,26 @@ TEST(SaveFile, AKilledWriterLeavesNothingBehind) {
   }
 }
 
+// A folder one may write to but not list (a drop box) takes new files and
+// replacements all the same.
+TEST(SaveFile, AFolderThatCannotBeListedStillTakesTheFile) {
+  ScratchDir dir;
+  const std::string box = dir.file("drop");
+  ASSERT_EQ(::mkdir(box.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(box.c_str(), 0333), 0);  // anyone may enter and write, no one list
+  Outcome first, second;
+  {
+    Unprivileged guard(dir);
+    first = save(box + "/new", "first");
+    second = save(box + "/new", "second");
+  }
+  ASSERT_EQ(::chmod(box.c_str(), 0700), 0);
+  EXPECT_FALSE(first.thrown) << first.message;
+  EXPECT_FALSE(second.thrown) << second.message;
+  EXPECT_EQ(readBytes(box + "/new"), "second");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(box), {}), 1);
+}
+
 // Replacing a file means a new file in its place: one whose owner cannot
 // be kept is not taken over by whoever saves it.
 TEST(SaveFile, AFileWhoseOwnerCannotBeKeptIsNotReplaced) {

@@ -106,10 +106,17 @@ int SaveFile::open(const std::string& target) {
     struct stat mine {};
     if (::fstat(m_fd, &mine) != 0) return errno;
     // The owner first: changing it clears the set-user and set-group bits
-    // that the mode then puts back.
-    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) && ::fchown(m_fd, old.st_uid, old.st_gid) != 0)
-      return errno;
-    if (::fchmod(m_fd, old.st_mode & 07777) != 0) return errno;
+    // that the mode then puts back. A user who may write another user's file
+    // but not give a file away saves it as their own, as a replacing save
+    // always has; the set-id bits are not carried over to the new owner.
+    mode_t keep = old.st_mode & 07777;
+    if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) {
+      if (::fchown(m_fd, old.st_uid, old.st_gid) != 0) {
+        if (errno != EPERM) return errno;
+        keep &= ~mode_t(S_ISUID | S_ISGID);
+      }
+    }
+    if (::fchmod(m_fd, keep) != 0) return errno;
   }
   return 0;
 }

@@ -4,8 +4,8 @@
 // the filesystem allows, so that a writer killed half-way leaves nothing).
 // commit() syncs it, gives it a temporary name that fits the folder's name
 // limit whatever the target's length, renames it over the target and syncs
-// the folder. A replacement keeps the old file's mode, owner and group, or
-// is refused. Until the rename the old file is untouched; a failed or
+// the folder. A replacement keeps the old file's mode, owner and group; one
+// whose owner the saver cannot keep becomes the saver's, without set-id bits. Until the rename the old file is untouched; a failed or
 // abandoned write removes what it made. Every call reports the system's
 // error number (0 for success), so that a failure keeps its reason.
 #pragma once

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QImage>
@@ -104,6 +109,59 @@ TEST_F(MessageBoxLookTest, TheBoxHasTheButtonsAskedForWithTextsAlone) {
       EXPECT_FALSE(b->text().isEmpty());
     }
     EXPECT_EQ(box.iconPixmap().toImage(), user::messageBoxIcon(c.type, &box).toImage());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The box's text as laid out: every line of it inside the label, and the
+// label inside the box and the screen, however long a name in it runs.
+TEST(MessageBoxText, ALongNameWrapsInsideTheBox) {
+  const QString name = QStringLiteral("/home/user/") + QString(251, QLatin1Char('n')) + QStringLiteral(".txt");
+  const QString hangulName = QStringLiteral("/srv/") + QString(85, QChar(0xD55C));
+  const struct {
+    QString text;
+    bool longRun;  // holds a run too wide for one line
+  } cases[] = {
+      {name + QStringLiteral(" 파일을 읽거나 쓰는 중에 장치 오류가 생겼습니다."), true},
+      {hangulName + QStringLiteral(" 파일이 이미 있습니다.\n기존 파일을 바꾸시겠습니까?"), true},
+      {QStringLiteral("디스크 공간이 모자라 ") + QString(300, QLatin1Char('x')) + QStringLiteral(" 파일을 저장할 수 없습니다."),
+       true},
+      // Short words stay whole; a name that looks like markup shows as it is.
+      {QStringLiteral("/srv/<b>bold</b>&amp; 파일이 없습니다."), false},
+  };
+  for (const auto& [text, longRun] : cases) {
+    SCOPED_TRACE(text.left(40).toStdString());
+    QMessageBox box;
+    user::setUpMessageBox(box, MB_YESNO | MB_ICONWARNING);
+    user::setMessageBoxText(box, text);
+    box.show();
+    QApplication::processEvents();
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QRect screen = box.screen()->availableGeometry();
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_TRUE(box.rect().contains(label->geometry())) << label->geometry().width() << " in " << box.width();
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(option);
+    doc.setDocumentMargin(0);
+    doc.setPlainText(label->text());
+    doc.setTextWidth(label->contentsRect().width());
+    EXPECT_LE(doc.idealWidth(), label->contentsRect().width() + 1);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    // Every character of the text is still there, in order.
+    QString shown = label->text();
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown, text);
+    if (!longRun) {
+      EXPECT_EQ(label->text(), text) << "short words are not broken";
+    }
   }
 }
 

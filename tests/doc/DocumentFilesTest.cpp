@@ -312,8 +312,9 @@ TEST_F(DocTest, NamesThatAreNotUtf8SaveListAndOpenByTheirBytes) {
     std::string name;
     std::string title;
   } cases[] = {
-      // "한글" in EUC-KR; its middle two bytes happen to be UTF-8 for "ѱ".
-      {"\xc7\xd1\xb1\xdb.txt", "\\xc7ѱ\\xdb.txt"},
+      // "한글" in EUC-KR; its middle two bytes happen to be UTF-8 for "ѱ",
+      // which is not shown: the run of bytes is not UTF-8 as a whole.
+      {"\xc7\xd1\xb1\xdb.txt", "\\xc7\\xd1\\xb1\\xdb.txt"},
       {"mixed-한글-\xb0\xa1", "mixed-한글-\\xb0\\xa1"},
       {"\x80", "\\x80"},
       {"\xc0\xaf-overlong", "\\xc0\\xaf-overlong"},
@@ -381,6 +382,97 @@ TEST_F(DocTest, NamesThatAreNotUtf8SaveListAndOpenByTheirBytes) {
   std::set<std::string> expected{"\xb8\xf1\xc7\xa5", "link-\xff"};
   for (const auto& c : cases) expected.insert(c.name);
   EXPECT_EQ(names, expected);
+}
+
+// Every name the system takes (up to 255 bytes, in any bytes) is saved
+// new and saved over, with the old file's mode, and nothing else is left
+// in the folder.
+TEST_F(DocTest, EveryNameTheSystemTakesSavesNewAndOver) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  std::string hangul, euckr;
+  for (int i = 0; i < 85; ++i) hangul += "한";  // 255 bytes
+  for (int i = 0; i < 127; ++i) euckr += "\xc7\xd1";
+  const std::string names[] = {
+      std::string(248, 'a'), std::string(249, 'b'), std::string(254, 'c'), std::string(255, 'd'),
+      hangul, euckr, euckr + "\xb1",  // 254 and 255 bytes that are not UTF-8
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes, " + name.substr(0, 6));
+    const std::string path = dir.file(name);
+    command(ID_FILE_NEW);
+    prompts.boxes.clear();
+    prompts.dialogAnswers = {path};
+    command(ID_FILE_SAVE_AS);
+    EXPECT_TRUE(prompts.boxes.empty()) << lastBoxText(prompts);
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_EQ(afx_detail::nativePath(doc->GetPathName()), path);
+
+    // Another program's content, replaced at the user's word.
+    writeBytes(path, "theirs");
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    prompts.boxes.clear();
+    prompts.boxAnswers = {IDYES};
+    command(ID_FILE_SAVE);
+    ASSERT_EQ(prompts.boxes.size(), 1u) << lastBoxText(prompts);  // the question alone, no error
+    EXPECT_EQ(readBytes(path), "");
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0604u);
+
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{name});
+    command(ID_FILE_NEW);
+    std::filesystem::remove(path);
+  }
+}
+
+// A name shows the same in the title, the recent-file list and the message
+// boxes: control characters, line and paragraph separators and direction
+// overrides as escapes, a run of bytes that is not UTF-8 as \xNN throughout.
+TEST_F(DocTest, NamesShowTheSameWayEverywhere) {
+  CQuorvaneDoc* doc = startNew();
+  ASSERT_NE(doc, nullptr);
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"line\nbreak.txt", "line\\nbreak.txt"},
+      {"tab\there\r", "tab\\there\\r"},
+      {"esc\x1b\x7f", "esc\\x1b\\x7f"},
+      {"\xc7\xd1\xb1\xdb.txt", "\\xc7\\xd1\\xb1\\xdb.txt"},
+      {"mixed-한글-\xb0\xa1", "mixed-한글-\\xb0\\xa1"},
+      {"para\u2029graph\u2028", "para\\u2029graph\\u2028"},
+      {"gnp.\u202etxt", "gnp.\\u202etxt"},
+      {"next\u0085line", "next\\u0085line"},
+      {"한글 이름.txt", "한글 이름.txt"},
+  };
+  const std::string folder = utf8(afx_detail::displayPath(pathOf(dir.path())));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string path = dir.file(c.name);
+    writeBytes(path, "mine");
+    ASSERT_EQ(app->OpenDocumentFile(pathOf(path)), doc);
+    EXPECT_EQ(utf8(doc->GetTitle()), c.shown);
+    EXPECT_EQ(utf8(caption()), c.shown + " - Quorvane");
+    CString listed;
+    ASSERT_TRUE(app->m_pRecentFileList->GetDisplayName(listed, 0));
+    EXPECT_NE(utf8(listed).find(c.shown), std::string::npos) << utf8(listed);
+
+    // Changed behind the document's back, Save asks about it by name.
+    writeBytes(path, "theirs");
+    prompts.boxes.clear();
+    prompts.boxAnswers = {IDNO};
+    command(ID_FILE_SAVE);
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(lastBoxText(prompts), folder + "/" + c.shown +
+                                        " 파일은 이 문서를 열거나 저장한 뒤에 다른 프로그램이 바꾸었습니다.\n"
+                                        "그 파일을 빈 문서로 바꾸시겠습니까?");
+    // Gone, it is reported by the same name.
+    std::filesystem::remove(path);
+    prompts.boxes.clear();
+    EXPECT_EQ(app->OpenDocumentFile(pathOf(path)), nullptr);
+    EXPECT_EQ(lastBoxText(prompts), folder + "/" + c.shown + " 파일이 없습니다.");
+  }
 }
 
 TEST_F(DocTest, HugeSparseFileOpensAtOnce) {
@@ -489,6 +581,10 @@ TEST_F(DocTest, BadSaveTargetsAreReportedAndLoseNothing) {
   const std::string full = dir.file("fills-the-disk");
   writeBytes(full, "before");
   ::chmod(full.c_str(), 0666);
+  // The saver's own file: one of another user's is not replaced at all.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(full.c_str(), 65534, 65534), 0);
+  }
 
   const struct {
     const char* what;

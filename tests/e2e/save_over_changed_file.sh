@@ -10,7 +10,18 @@ source "$(dirname "$0")/session.sh"
 
 start_user_session 1280x800
 # The message box: a window of the program titled as the program alone.
-box() { timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
+box() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
+no_box() { [ -z "$(box)" ]; }
+# Keys, then Ctrl+O: once the Open dialog is up, the keys before it have
+# been handled, and none of them raised a box (it would hold the keyboard).
+keys_then_settle() {
+  keys "$main" "$@" ctrl+o
+  local dialog
+  dialog=$(window '^열기$') || true
+  [ -n "$dialog" ] || fail "no Open dialog after '$*': a box? $(box)"
+  xdotool windowfocus --sync "$dialog" key Escape
+  wait_for 10 "the Open dialog to close" eval '[ -z "$(xdotool search --onlyvisible --name "^열기\$" 2>/dev/null)" ]'
+}
 
 rep="$work/files/rep.txt"
 printf 'opened by quorvane\n' >"$rep"
@@ -22,9 +33,8 @@ main=$(window '^rep.txt - Quorvane$')
 
 # Nothing changed: Save writes nothing and asks nothing.
 inode=$(stat -c %i "$rep")
-keys "$main" ctrl+s
-sleep 1
-[ -z "$(box 1)" ] || fail "Save of the unchanged file asked a question"
+keys_then_settle ctrl+s
+no_box || fail "Save of the unchanged file asked a question"
 [ "$(stat -c %i "$rep")" = "$inode" ] && [ "$(cat "$rep")" = "opened by quorvane" ] ||
   fail "Save of the unchanged file touched it"
 
@@ -34,12 +44,11 @@ mv "$work/files/.rep.txt.new" "$rep"
 theirs=$(sha256sum <"$rep")
 
 keys "$main" ctrl+s
-question=$(box) || true
-[ -n "$question" ] || fail "Save over the replaced file asked nothing (file now $(wc -c <"$rep") bytes)"
-sleep 0.3
+wait_for 20 "Save over the replaced file to ask (file now $(wc -c <"$rep") bytes)" eval '[ -n "$(box)" ]'
+question=$(box)
 import -window root "$work/question.png" 2>/dev/null || true
 keys "$question" Return  # the default answer: no
-for _ in $(seq 50); do [ -z "$(box 0.2)" ] && break; done
+wait_for 10 "the question to close" no_box
 [ "$(sha256sum <"$rep")" = "$theirs" ] || fail "the other program's bytes are gone: $(wc -c <"$rep") bytes left"
 kill -0 "$program_pid" || fail "the program ended"
 [ "${KEEP_SCREENSHOT:-}" ] && cp "$work/question.png" "$KEEP_SCREENSHOT"

@@ -53,10 +53,13 @@ class CFileException : public CException {
 //
 // Reading opens only regular files: a pipe or a device could block the
 // program for ever, a folder holds no document. Writing is all or nothing:
-// the data goes to a temporary file in the target's folder, and Close puts
-// it in place of the target in one step, keeping the target's permissions
-// (a symbolic link stays a link; its target is replaced). Until Close, and
-// whenever anything fails, the old file is untouched.
+// the data goes to a new file in the target's folder, and Close puts it in
+// place of the target in one step, keeping the target's mode, owner and
+// group (a symbolic link stays a link; its target is replaced); a target
+// whose owner cannot be kept is not replaced. Until Close, and whenever
+// anything fails, the old file is untouched. A failure carries the system's
+// error number and the cause that goes with it (disk full, access denied,
+// name too long...).
 class CFile : public CObject {
   DECLARE_DYNAMIC(CFile)
  public:

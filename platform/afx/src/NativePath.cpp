@@ -103,26 +103,71 @@ CString pathFromNative(const std::string& bytes) {
   return CString(out.c_str(), static_cast<int>(out.size()));
 }
 
+namespace {
+
+constexpr char16_t kHex[] = u"0123456789abcdef";
+
+bool isEscapedByte(char16_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
+
+void appendHexByte(std::u16string& out, unsigned byte) {
+  out += u"\\x";
+  out += kHex[(byte >> 4) & 15];
+  out += kHex[byte & 15];
+}
+
+// Characters that would break the line, vanish, or turn the text around
+// where a name is shown: C1 controls, the line and paragraph separators,
+// the direction marks, embeddings, overrides and isolates.
+bool isInvisibleControl(char32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
 CString displayPath(const CString& path) {
-  static constexpr char16_t kHex[] = u"0123456789abcdef";
   const std::u16string& s = path.str();
   std::u16string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (std::size_t i = 0; i < s.size();) {
     const char16_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      out += c;
-      out += s[++i];
-    } else if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF) {
-      const unsigned byte = c - kEscapeBase;
-      out += u"\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      out += u'\uFFFD';
-    } else {
-      out += c;
+    if (c < 0x80) {
+      if (c >= 0x20 && c != 0x7F) out += c;
+      else if (c == u'\t') out += u"\\t";
+      else if (c == u'\n') out += u"\\n";
+      else if (c == u'\r') out += u"\\r";
+      else appendHexByte(out, c);
+      ++i;
+      continue;
     }
+    // A run of bytes beyond ASCII that is not UTF-8 throughout is in some
+    // other encoding: whatever part of it happens to decode is no text of
+    // the name either, so every byte of the run shows as \xNN.
+    std::size_t end = i;
+    bool escaped = false;
+    while (end < s.size() && s[end] >= 0x80) escaped |= isEscapedByte(s[end++]);
+    const std::u16string run = s.substr(i, end - i);
+    if (escaped) {
+      for (const char byte : nativePath(CString(run.c_str(), static_cast<int>(run.size()))))
+        appendHexByte(out, static_cast<unsigned char>(byte));
+      i = end;
+      continue;
+    }
+    for (std::size_t k = 0; k < run.size(); ++k) {
+      const char16_t u = run[k];
+      if (u >= 0xD800 && u <= 0xDBFF && k + 1 < run.size() && run[k + 1] >= 0xDC00 && run[k + 1] <= 0xDFFF) {
+        out += u;
+        out += run[++k];
+      } else if (u >= 0xD800 && u <= 0xDFFF) {
+        out += u'\uFFFD';  // a stray surrogate carries no character
+      } else if (isInvisibleControl(u)) {
+        out += u"\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 15];
+      } else {
+        out += u;
+      }
+    }
+    i = end;
   }
   return CString(out.c_str(), static_cast<int>(out.size()));
 }

@@ -30,29 +30,6 @@ std::u16string doubleAmpersands(const std::u16string& s) {
   return out;
 }
 
-// A menu takes a tab as the start of its shortcut column and shows other
-// control characters not at all: in a name they show as C escapes.
-std::u16string escapeControls(const std::u16string& s) {
-  static constexpr char16_t kHex[] = u"0123456789abcdef";
-  std::u16string out;
-  for (char16_t c : s) {
-    if (c >= 0x20 && c != 0x7F) {
-      out += c;
-    } else if (c == u'\t') {
-      out += u"\\t";
-    } else if (c == u'\n') {
-      out += u"\\n";
-    } else if (c == u'\r') {
-      out += u"\\r";
-    } else {
-      out += u"\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 // Keeps the start and the end of an over-long name, "…" between.
 std::u16string cutMiddle(const std::u16string& s, std::size_t max) {
   if (s.size() <= max || max < 3) return s;
@@ -97,7 +74,9 @@ void CRecentFileList::putFirst(std::vector<CString>& list, const CString& path) 
 BOOL CRecentFileList::GetDisplayName(CString& name, int index) const {
   name.Empty();
   if (index < 0 || index >= GetCount()) return FALSE;
-  std::u16string path = escapeControls(afx_detail::displayPath(m_entries[static_cast<std::size_t>(index)]).str());
+  // Shown as everywhere else; a tab, which a menu would take as the start
+  // of its shortcut column, shows as \t.
+  std::u16string path = afx_detail::displayPath(m_entries[static_cast<std::size_t>(index)]).str();
   const std::u16string home = homeFolder();
   if (!home.empty() && path.size() > home.size() && path.compare(0, home.size(), home) == 0 &&
       path[home.size()] == u'/')

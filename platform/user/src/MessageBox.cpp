@@ -30,7 +30,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   WindowRecord* rec = findWindow(owner);
   QWidget* parent = rec ? rec->widget.data() : nullptr;
   QMessageBox box(parent);
-  box.setText(QString::fromUtf16(t.c_str(), static_cast<qsizetype>(t.size())));
+  setMessageBoxText(box, QString::fromUtf16(t.c_str(), static_cast<qsizetype>(t.size())));
   box.setWindowTitle(QString::fromUtf16(c.c_str(), static_cast<qsizetype>(c.size())));
   setUpMessageBox(box, type);
   switch (QvExecModal(box)) {

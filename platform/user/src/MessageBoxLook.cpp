@@ -1,6 +1,8 @@
 #include "MessageBoxLook.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QTextBoundaryFinder>
 #include <QAbstractButton>
 #include <QIcon>
 #include <QMessageBox>
@@ -65,6 +67,37 @@ QPixmap messageBoxIcon(UINT type, const QWidget* box) {
   QIcon::setFallbackThemeName(fallback);
   if (!picture.isNull()) return picture;
   return style->standardIcon(kind->standard, nullptr, box).pixmap(QSize(side, side), ratio);
+}
+
+void setMessageBoxText(QMessageBox& box, const QString& text) {
+  // Qt wraps a label at spaces only: a run wider than a line would run off
+  // the box's edge. A zero-width space between the characters of such a run
+  // lets it break anywhere; shorter runs keep to the spaces.
+  const int longest = QFontMetrics(box.font()).averageCharWidth() * 40;
+  QString laidOut;
+  laidOut.reserve(text.size());
+  qsizetype i = 0;
+  while (i < text.size()) {
+    qsizetype end = i;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    const QString run = text.mid(i, end - i);
+    if (QFontMetrics(box.font()).horizontalAdvance(run) <= longest) {
+      laidOut += run;
+    } else {
+      QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, run);
+      qsizetype from = 0;
+      for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+        if (from > 0) laidOut += QChar(0x200B);
+        laidOut += run.mid(from, to - from);
+        from = to;
+      }
+    }
+    for (; end < text.size() && text[end].isSpace(); ++end) laidOut += text[end];
+    i = end;
+  }
+  // A name is text, even where it looks like markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(laidOut);
 }
 
 void setUpMessageBox(QMessageBox& box, UINT type) {

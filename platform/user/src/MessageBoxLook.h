@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 
 #include "winuser.h"
 
@@ -21,5 +22,9 @@ QPixmap messageBoxIcon(UINT type, const QWidget* box);
 // MB_YESNOCANCEL) that `type` asks for. The buttons carry their texts
 // alone, as the platform's boxes have them, not pictures of some other set.
 void setUpMessageBox(QMessageBox& box, UINT type);
+
+// Gives `box` its text, laid out to wrap within the box: at spaces where it
+// can, and anywhere inside a run too long for a line (a long file name).
+void setMessageBoxText(QMessageBox& box, const QString& text);
 
 }  // namespace user

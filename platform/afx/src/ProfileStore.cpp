@@ -134,8 +134,8 @@ ProfileStore::~ProfileStore() {
 
 void ProfileStore::cleanUpAfterAKilledCopy() {
   // Free and there: a copy died holding it. Taking it removes the save file
-  // that copy recorded; letting go removes the lock file. A copy that holds
-  // it now cleans up after itself.
+  // that copy made; letting go removes the lock file. A copy that holds it
+  // now cleans up after itself. Never waits: the window comes first.
   ProfileLock lock(QFile::encodeName(lockPath()), QFile::encodeName(QFileInfo(targetPath()).absolutePath()));
   switch (lock.tryLock(false)) {
     case ProfileLock::Result::held:

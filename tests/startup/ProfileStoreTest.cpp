@@ -195,6 +195,8 @@ void runAsAnUnprivilegedUser() {
   if (!inner.waitForStarted()) GTEST_SKIP() << "setpriv cannot run here: " << inner.errorString().toStdString();
   ASSERT_TRUE(inner.waitForFinished(120000));
   const std::string out = QString::fromUtf8(inner.readAll()).toStdString();
+  if (out.find("setpriv: failed to execute") != std::string::npos)
+    GTEST_SKIP() << "nobody cannot run the test program here: " << out;
   EXPECT_EQ(inner.exitStatus(), QProcess::NormalExit) << out;
   EXPECT_EQ(inner.exitCode(), 0) << out;
   // It ran, as that user, and passed.
@@ -748,8 +750,9 @@ TEST_P(ProfileStoreFullDisk, LeavesTheFileWholeAndWritesOnceThereIsRoom) {
     // The settings as the last run left them.
     afx_detail::ProfileStore last(path);
     ASSERT_TRUE(last.setValue(QStringLiteral("Recent File List"), QStringLiteral("File1"), QStringLiteral("/old/file")));
-    if (c.bigValueBytes)
+    if (c.bigValueBytes) {
       ASSERT_TRUE(last.setValue(QStringLiteral("Big"), QStringLiteral("v"), QString(c.bigValueBytes, QLatin1Char('x'))));
+    }
   }
   const QByteArray before = readBytes(path);
   ASSERT_FALSE(before.isEmpty());
@@ -782,7 +785,9 @@ TEST_P(ProfileStoreFullDisk, LeavesTheFileWholeAndWritesOnceThereIsRoom) {
     }
     ASSERT_EQ(fs.room().second, c.freeInodes);
   }
-  if (c.readOnly) ASSERT_TRUE(fs.remount(true));
+  if (c.readOnly) {
+    ASSERT_TRUE(fs.remount(true));
+  }
   auto ours = [&] {
     QStringList names = QString::fromStdString(listing(folder)).split(QLatin1Char(' '));
     names.removeIf([](const QString& n) { return n == QStringLiteral("filler") || n.startsWith(QStringLiteral("inode")); });
@@ -798,7 +803,9 @@ TEST_P(ProfileStoreFullDisk, LeavesTheFileWholeAndWritesOnceThereIsRoom) {
     EXPECT_EQ(ours(), "Quorvane.ini");
     // Room again: the changes kept go with the next one.
     for (const QByteArray& f : fillers) ::unlink(f.constData());
-    if (c.readOnly) ASSERT_TRUE(fs.remount(false));
+    if (c.readOnly) {
+      ASSERT_TRUE(fs.remount(false));
+    }
     EXPECT_TRUE(run.setValue(QStringLiteral("Other"), QStringLiteral("k"), QStringLiteral("v")));
   }
   const std::string err = testing::internal::GetCapturedStderr();

@@ -1,6 +1,5 @@
 #include "ProfileStore.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QCoreApplication>

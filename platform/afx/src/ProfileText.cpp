@@ -1,6 +1,5 @@
 #include "ProfileText.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <vector>
 

@@ -1,6 +1,9 @@
-// The per-user settings file: values survive from one run to the next, and
-// no file the program finds there (damaged, a folder, huge, a fifo,
-// unreadable) or folder it cannot write stops it or floods stderr.
+// The per-user settings file: values survive from one run to the next; no
+// file the program finds there (damaged, a folder, huge, a fifo,
+// unreadable), no lock that is not one and no folder it cannot write stops
+// it or floods stderr; a full disk never empties it, another copy holding
+// the lock never costs a change, and the files of a killed copy go while
+// the user's own stay.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -24,15 +24,9 @@ whole() {
 }
 # What lies beside the settings file (nothing, before the folder exists).
 others() { { find "$folder" -mindepth 1 ! -name Quorvane.ini -printf '%f\n' 2>/dev/null || true; } | sort; }
-# Waits (polling briskly: xdotool's own --sync waits half a second a try)
-# until the window of the file is shown.
-window_of() {
-  for _ in $(seq 600); do
-    xdotool search --onlyvisible --name "^$1 - Quorvane\$" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# Whether the window of the file is shown (polled by wait_for: xdotool's
+# own --sync waits half a second a try).
+shown() { xdotool search --onlyvisible --name "^$1 - Quorvane\$" >/dev/null 2>&1; }
 
 case $mode in
 storm)
@@ -41,6 +35,8 @@ storm)
     : >"$work/files/f$i"
     "$program" "$work/files/f$i" >"$work/program.log" 2>&1 &
     pid=$!
+    # Not a wait: the moment of the kill, anywhere in the start and the
+    # first write of the recent-file list.
     sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", r % 700 / 1000 }')"
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -51,7 +47,7 @@ storm)
   : >"$work/files/last"
   "$program" "$work/files/last" >"$work/program.log" 2>&1 &
   pid=$!
-  window_of last || fail "no window for the last start"
+  wait_for 30 "the window of the last start" shown last
   kill -TERM "$pid"
   wait "$pid" || fail "the last start exited with status $?"
   whole || fail "the settings file is not whole: $(cat "$ini")"
@@ -67,8 +63,8 @@ copies)
     a=$!
     "$program" "$work/files/b$i" >"$work/program-b.log" 2>&1 &
     b=$!
-    window_of "a$i" || fail "round $i: no window for a$i"
-    window_of "b$i" || fail "round $i: no window for b$i"
+    wait_for 30 "round $i: the window of a$i" shown "a$i"
+    wait_for 30 "round $i: the window of b$i" shown "b$i"
     kill -TERM "$a" "$b"
     wait "$a" || fail "round $i: copy a exited with status $?"
     wait "$b" || fail "round $i: copy b exited with status $?"

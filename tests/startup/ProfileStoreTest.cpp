@@ -1,27 +1,37 @@
-// The per-user settings file: values survive from one run to the next, and
-// no file the program finds there (damaged, a folder, huge, a fifo,
-// unreadable) or folder it cannot write stops it or floods stderr.
+// The per-user settings file: values survive from one run to the next; no
+// file the program finds there (damaged, a folder, huge, a fifo,
+// unreadable), no lock that is not one and no folder it cannot write stops
+// it or floods stderr; a full disk never empties it, another copy holding
+// the lock never costs a change, and the files of a killed copy go while
+// the user's own stay.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
-#include <QLockFile>
+#include <QProcess>
 #include <QSettings>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
+#include "ProcessUntil.h"
+#include "ProfileLock.h"
+#include "ProfileSaveFile.h"
 #include "ProfileStore.h"
 #include "TempHome.h"
 #include "afxwin.h"
@@ -163,6 +173,112 @@ std::string identity(const QString& path) {
   return id;
 }
 
+// The names in a folder, sorted, one space between.
+std::string listing(const QString& folder) {
+  QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  names.sort();
+  return names.join(QLatin1Char(' ')).toStdString();
+}
+
+QString lockOf(const QString& settings) { return settings + QStringLiteral(".write-lock"); }
+
+// Where the tests run as root, whom no file mode keeps out: the current
+// test runs again as the unprivileged user nobody, and its result is this
+// test's. The caller returns at once.
+void runAsAnUnprivilegedUser() {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  QProcess inner;
+  inner.setProcessChannelMode(QProcess::MergedChannels);
+  inner.start(QStringLiteral("setpriv"),
+              {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+               QStringLiteral("--"), self,
+               QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
+                                                          QString::fromUtf8(info->name()))});
+  if (!inner.waitForStarted()) GTEST_SKIP() << "setpriv cannot run here: " << inner.errorString().toStdString();
+  ASSERT_TRUE(inner.waitForFinished(120000));
+  const std::string out = QString::fromUtf8(inner.readAll()).toStdString();
+  if (out.find("setpriv: failed to execute") != std::string::npos)
+    GTEST_SKIP() << "nobody cannot run the test program here: " << out;
+  EXPECT_EQ(inner.exitStatus(), QProcess::NormalExit) << out;
+  EXPECT_EQ(inner.exitCode(), 0) << out;
+  // It ran, as that user, and passed.
+  EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+  EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
+}
+
+// Another copy of the program in the middle of a write: a process that
+// holds the settings lock until release(), then lets go of it as a copy
+// does when done.
+class OtherCopyHoldingTheLock {
+ public:
+  explicit OtherCopyHoldingTheLock(const QString& settings) {
+    const QByteArray lock = QFile::encodeName(lockOf(settings));
+    int ready[2], go[2];
+    EXPECT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(go, O_CLOEXEC), 0);
+    m_pid = fork();
+    if (m_pid == 0) {
+      const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      char c = 'x';
+      if (fd < 0 || flock(fd, LOCK_EX) != 0 || ::write(ready[1], &c, 1) != 1) std::_Exit(1);
+      ::close(go[1]);
+      while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::unlink(lock.constData());
+      std::_Exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    m_go = go[1];
+    char c = 0;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1) << "the other copy never took the lock";
+    ::close(ready[0]);
+  }
+  ~OtherCopyHoldingTheLock() { release(); }
+  void release() {
+    if (m_go < 0) return;
+    ::close(m_go);
+    m_go = -1;
+    int status = 0;
+    EXPECT_EQ(waitpid(m_pid, &status, 0), m_pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_go = -1;
+};
+
+// A small file system of its own (tmpfs) on a folder, for a full disk, a
+// full inode table or a read-only mount; unmounted at the end.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const QString& folder, const char* options) : m_folder(QFile::encodeName(folder)), m_options(options) {
+    if (::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options) != 0)
+      m_why = std::string("mounting a tmpfs needs root where mounts are allowed: ") + std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (m_why.empty()) ::umount2(m_folder.constData(), MNT_DETACH);
+  }
+  const std::string& why() const { return m_why; }
+  bool remount(bool readOnly) {
+    return ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0),
+                   m_options) == 0;
+  }
+  // Blocks and inodes still free.
+  std::pair<long, long> room() const {
+    struct statvfs st {};
+    if (::statvfs(m_folder.constData(), &st) != 0) return {-1, -1};
+    return {static_cast<long>(st.f_bavail), static_cast<long>(st.f_favail)};
+  }
+
+ private:
+  QByteArray m_folder;
+  const char* m_options;
+  std::string m_why;
+};
+
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class ProfileStoreBadFile : public testing::TestWithParam<BadFile> {};
@@ -223,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
 TEST(ProfileStore, AnUnreadableFileIsLeftAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  if (geteuid() == 0) return runAsAnUnprivilegedUser();
   TempHome home;
   const QString path = settingsFile(home);
   ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -236,7 +352,9 @@ TEST(ProfileStore, AnUnreadableFileIsLeftAsItIs) {
     EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1", u"-").ToUtf8(), "-");
     EXPECT_FALSE(run.WriteProfileString(u"Recent File List", u"File1", u"/new"));
   }
-  EXPECT_EQ(lineCount(testing::internal::GetCapturedStderr()), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(err), 1) << err;
+  EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
   EXPECT_EQ(identity(path), before);
 }
 
@@ -371,60 +489,77 @@ TEST(ProfileStore, RecentFilesKeepAnotherCopysEntriesAndWriteOncePerChange) {
   EXPECT_EQ(stored(), "File1=/a File2=/old1");
 }
 
-// A copy killed while it wrote leaves QSettings' temporary and lock files
-// and this store's lock: all go at the next start, and nothing else does.
-TEST(ProfileStore, FilesOfAKilledCopyAreRemovedAtTheNextStart) {
+// A copy killed while it saved: its save file was made, whole, and not yet
+// renamed over the settings file. Done by the store's own save, in a
+// process that ends where the rename would come.
+void dieWhileSaving(const QString& settings, const QByteArray& contents) {
+  const QByteArray lockPath = QFile::encodeName(lockOf(settings));
+  const QByteArray target = QFile::encodeName(settings);
+  const QByteArray folder = QFile::encodeName(QFileInfo(settings).absolutePath());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    afx_detail::ProfileLock lock(lockPath, folder);
+    if (lock.tryLock(true) != afx_detail::ProfileLock::Result::held) std::_Exit(2);
+    QString why;
+    afx_detail::replaceProfileFile(target, contents, 0, lock, [](const QString&) -> bool { std::_Exit(0); }, why);
+    std::_Exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The user's own files beside the settings, of every shape a temporary or
+// lock file of some program takes (ours too, but for another lock), made
+// before, at and after the time of the lock that copy left: the next start
+// removes the one save file that copy made and its lock, and none of these.
+class ProfileStoreKilledCopy : public testing::TestWithParam<int> {};
+
+TEST_P(ProfileStoreKilledCopy, OnlyItsSaveFileAndItsLockAreRemoved) {
   TempHome home;
   const QString path = settingsFile(home);
   const QString folder = QFileInfo(path).absolutePath();
   ASSERT_TRUE(QDir().mkpath(folder));
   writeBytes(path, "[Recent%20File%20List]\nFile1=/kept\n");
-  writeBytes(path + QStringLiteral(".Ab3dE9"), "[Recent%20File%20List]\nFile1=/half");
-  writeBytes(path + QStringLiteral(".x1Y2z3.Q9w8E7"), "");
-  writeBytes(path + QStringLiteral(".bak"), "the user's own");
-  writeBytes(folder + QStringLiteral("/notes.txt"), "the user's own");
-  // A backup of the user's of the same form, made an hour before the copy
-  // died: not that copy's, so it stays.
-  const QString backup = path + QStringLiteral(".backup");
-  writeBytes(backup, "[Recent%20File%20List]\nFile1=/the-users-backup\n");
-  const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(backup).constData(), hourAgo, 0), 0);
-  ASSERT_TRUE(QFile::link(path, path + QStringLiteral(".Zz9Zz9")));  // a link is nobody's temporary file
-  // Locks whose holder died: a process that took them and ended at once.
-  const QString locks[] = {path + QStringLiteral(".lock"), path + QStringLiteral(".write-lock"),
-                           path + QStringLiteral(".Ab3dE9.lock")};
-  for (const QString& lock : locks) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      QLockFile held(lock);
-      std::_Exit(held.tryLock(0) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(QFile::exists(lock));
+  dieWhileSaving(path, "[Recent%20File%20List]\nFile1=/never-renamed\n");
+  const std::string left = listing(folder);
+  ASSERT_NE(left.find(".quorvane-save-"), std::string::npos) << left;
+  ASSERT_NE(left.find("Quorvane.ini.write-lock"), std::string::npos) << left;
+
+  struct stat lockStat {};
+  ASSERT_EQ(::stat(QFile::encodeName(lockOf(path)).constData(), &lockStat), 0);
+  const char* users[] = {".backup", ".abcdef", ".123456", ".Ab3dE9", ".x1Y2z3.Q9w8E7", ".lock", ".Ab3dE9.lock",
+                         ".write-lock.old", ".quorvane-save-0123456789abcdef", ".quorvane-save-801-2a-0123abcd"};
+  const time_t when = lockStat.st_mtim.tv_sec + GetParam();
+  const struct timespec times[2] = {{when, 0}, {when, 0}};
+  for (const char* suffix : users) {
+    const QString user = path + QString::fromLatin1(suffix);
+    writeBytes(user, "the user's own");
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(user).constData(), times, 0), 0);
   }
-  ProfileApp run;
-  EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
-  QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  left.sort();
-  EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(),
-            "Quorvane.ini Quorvane.ini.Zz9Zz9 Quorvane.ini.backup Quorvane.ini.bak notes.txt");
+  ASSERT_TRUE(QFile::link(path, path + QStringLiteral(".Zz9Zz9")));  // a second name of the settings file
+  writeBytes(folder + QStringLiteral("/notes.txt"), "the user's own");
+
+  testing::internal::CaptureStderr();
+  {
+    ProfileApp run;
+    EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(listing(folder),
+            "Quorvane.ini Quorvane.ini.123456 Quorvane.ini.Ab3dE9 Quorvane.ini.Ab3dE9.lock Quorvane.ini.Zz9Zz9 "
+            "Quorvane.ini.abcdef Quorvane.ini.backup Quorvane.ini.lock Quorvane.ini.quorvane-save-0123456789abcdef "
+            "Quorvane.ini.quorvane-save-801-2a-0123abcd Quorvane.ini.write-lock.old Quorvane.ini.x1Y2z3.Q9w8E7 notes.txt");
+  for (const char* suffix : users)
+    EXPECT_EQ(readBytes(path + QString::fromLatin1(suffix)), QByteArray("the user's own")) << suffix;
 }
 
-// Without a lock left behind no copy died writing: a file of the form of a
-// temporary one is the user's, however new.
-TEST(ProfileStore, NothingIsRemovedWhereNoCopyDiedWriting) {
-  TempHome home;
-  const QString path = settingsFile(home);
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-  writeBytes(path, "[Recent%20File%20List]\nFile1=/kept\n");
-  writeBytes(path + QStringLiteral(".backup"), "[Recent%20File%20List]\nFile1=/the-users-backup\n");
-  ProfileApp run;
-  EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
-  EXPECT_TRUE(QFile::exists(path + QStringLiteral(".backup")));
-}
+// An hour before the lock's time, at it, and a few seconds after.
+INSTANTIATE_TEST_SUITE_P(Moments, ProfileStoreKilledCopy, testing::Values(-3600, 0, 5),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param < 0 ? "Before" : info.param == 0 ? "At" : "After");
+                         });
 
 // QSettings takes a file of the size and modification time it read last as
 // unchanged: every version written is stamped later than the one it
@@ -535,6 +670,278 @@ TEST(ProfileStore, ConcurrentWritersKeepEachOthersKeysAndNeverLeaveAPartialFile)
   // No temporary or lock files are left behind.
   const QStringList left = QDir(home.config() + QStringLiteral("/K")).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), "App.ini");
+}
+
+// A change made while another copy holds the lock for as long as it likes
+// is kept, never dropped: written by a retry once the lock is free, by the
+// next change, or at the end of the run, which says so when it cannot.
+TEST(ProfileStore, AChangeWhileAnotherCopyHoldsTheLockIsKeptAndWrittenLater) {
+  TempHome home;
+  const QString path = home.config() + QStringLiteral("/K/App.ini");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  writeBytes(path, "[S]\nold=1\n");
+  Watchdog watchdog(60);
+  afx_detail::ProfileStore store(path);
+  testing::internal::CaptureStderr();
+  {
+    OtherCopyHoldingTheLock other(path);
+    EXPECT_FALSE(store.setValue(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_FALSE(store.removeValue(QStringLiteral("S"), QStringLiteral("old")));
+    EXPECT_EQ(store.value(QStringLiteral("S"), QStringLiteral("a")), QStringLiteral("1"));
+    EXPECT_FALSE(store.value(QStringLiteral("S"), QStringLiteral("old")));
+    EXPECT_EQ(store.pendingChanges(), 2u);
+    EXPECT_EQ(readBytes(path), QByteArray("[S]\nold=1\n"));
+    // What the other copy writes meanwhile stays under ours.
+    writeBytes(path + QStringLiteral(".theirs"), "[S]\nold=1\ntheirs=2\n");
+    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".theirs")).constData(), QFile::encodeName(path).constData()), 0);
+  }
+  EXPECT_TRUE(processUntil([&] { return store.pendingChanges() == 0; }, 20000)) << "the retry never wrote";
+  EXPECT_EQ(readBytes(path), QByteArray("[S]\ntheirs=2\na=1\n"));
+
+  // Without an event loop to retry, the next change writes the one kept.
+  {
+    OtherCopyHoldingTheLock other(path);
+    EXPECT_FALSE(store.setValue(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2")));
+  }
+  EXPECT_TRUE(store.setValue(QStringLiteral("S"), QStringLiteral("c"), QStringLiteral("3")));
+  EXPECT_EQ(readBytes(path), QByteArray("[S]\ntheirs=2\na=1\nb=2\nc=3\n"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "waiting for another copy is no failure";
+
+  // The end of the run waits for the lock, then says what was not saved.
+  testing::internal::CaptureStderr();
+  {
+    OtherCopyHoldingTheLock other(path);
+    EXPECT_FALSE(store.setValue(QStringLiteral("S"), QStringLiteral("d"), QStringLiteral("4")));
+    EXPECT_FALSE(store.finish(50));
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(err), 1) << err;
+  EXPECT_NE(err.find("1 settings change(s) could not be saved to " + path.toStdString() +
+                     ": another copy of the program kept " + lockOf(path).toStdString() + " locked"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(readBytes(path), QByteArray("[S]\ntheirs=2\na=1\nb=2\nc=3\n"));
+}
+
+// A disk that cannot take the new contents, whatever step it fails at:
+// the old file stays byte for byte, one line says why, nothing of ours is
+// left beside it, and the changes are written once there is room again.
+struct FullDisk {
+  const char* name;
+  const char* options;
+  int freeBlocks;  // blocks left after filling it (-1: not filled)
+  int freeInodes;  // inodes left after filling them (-1: not filled)
+  bool readOnly;
+  int bigValueBytes;  // a value this long in the file, so that it takes two blocks
+  const char* reason;
+};
+
+void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+
+class ProfileStoreFullDisk : public testing::TestWithParam<FullDisk> {};
+
+TEST_P(ProfileStoreFullDisk, LeavesTheFileWholeAndWritesOnceThereIsRoom) {
+  const FullDisk& c = GetParam();
+  TempHome home;
+  const QString path = settingsFile(home);
+  const QString folder = QFileInfo(path).absolutePath();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  SmallFileSystem fs(folder, c.options);
+  if (!fs.why().empty()) GTEST_SKIP() << fs.why();
+  Watchdog watchdog(60);
+  {
+    // The settings as the last run left them.
+    afx_detail::ProfileStore last(path);
+    ASSERT_TRUE(last.setValue(QStringLiteral("Recent File List"), QStringLiteral("File1"), QStringLiteral("/old/file")));
+    if (c.bigValueBytes) {
+      ASSERT_TRUE(last.setValue(QStringLiteral("Big"), QStringLiteral("v"), QString(c.bigValueBytes, QLatin1Char('x'))));
+    }
+  }
+  const QByteArray before = readBytes(path);
+  ASSERT_FALSE(before.isEmpty());
+
+  std::vector<QByteArray> fillers;
+  if (c.freeBlocks >= 0) {
+    const QByteArray filler = QFile::encodeName(folder + QStringLiteral("/filler"));
+    const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    static const char block[4096] = {};
+    while (::write(fd, block, sizeof block) > 0) {
+    }
+    const off_t full = ::lseek(fd, 0, SEEK_END);
+    ASSERT_EQ(::ftruncate(fd, full - static_cast<off_t>(c.freeBlocks) * 4096), 0);
+    ::close(fd);
+    fillers.push_back(filler);
+    ASSERT_EQ(fs.room().first, c.freeBlocks);
+  }
+  if (c.freeInodes >= 0) {
+    for (int i = 0;; ++i) {
+      const QByteArray name = QFile::encodeName(folder + QStringLiteral("/inode%1").arg(i));
+      const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0) break;
+      ::close(fd);
+      fillers.push_back(name);
+    }
+    for (int i = 0; i < c.freeInodes; ++i) {
+      ::unlink(fillers.back().constData());
+      fillers.pop_back();
+    }
+    ASSERT_EQ(fs.room().second, c.freeInodes);
+  }
+  if (c.readOnly) {
+    ASSERT_TRUE(fs.remount(true));
+  }
+  auto ours = [&] {
+    QStringList names = QString::fromStdString(listing(folder)).split(QLatin1Char(' '));
+    names.removeIf([](const QString& n) { return n == QStringLiteral("filler") || n.startsWith(QStringLiteral("inode")); });
+    return names.join(QLatin1Char(' ')).toStdString();
+  };
+
+  testing::internal::CaptureStderr();
+  {
+    afx_detail::ProfileStore run(path);
+    EXPECT_FALSE(run.setValue(QStringLiteral("Recent File List"), QStringLiteral("File1"), QStringLiteral("/new/file")));
+    EXPECT_FALSE(run.setValue(QStringLiteral("Recent File List"), QStringLiteral("File2"), QStringLiteral("/old/file")));
+    EXPECT_EQ(readBytes(path), before) << "the settings file changed";
+    EXPECT_EQ(ours(), "Quorvane.ini");
+    // Room again: the changes kept go with the next one.
+    for (const QByteArray& f : fillers) ::unlink(f.constData());
+    if (c.readOnly) {
+      ASSERT_TRUE(fs.remount(false));
+    }
+    EXPECT_TRUE(run.setValue(QStringLiteral("Other"), QStringLiteral("k"), QStringLiteral("v")));
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(err), 1) << err;
+  EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  EXPECT_NE(err.find("the file is left as it was"), std::string::npos) << err;
+  QSettings after(path, QSettings::IniFormat);
+  EXPECT_EQ(after.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/new/file"));
+  EXPECT_EQ(after.value(QStringLiteral("Recent File List/File2")).toString(), QStringLiteral("/old/file"));
+  EXPECT_EQ(after.value(QStringLiteral("Other/k")).toString(), QStringLiteral("v"));
+  EXPECT_EQ(ours(), "Quorvane.ini");
+}
+
+// No block left fails the save file's first write; one block left for a
+// file of two fails it half-way. No inode left fails the lock; one left
+// fails the save file.
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, ProfileStoreFullDisk,
+    testing::Values(FullDisk{"Tmpfs8KiBFull", "size=8k", 0, -1, false, 0, "No space left on device"},
+                    FullDisk{"Tmpfs12KiBFull", "size=12k", 0, -1, false, 0, "No space left on device"},
+                    FullDisk{"Tmpfs16KiBFull", "size=16k", 0, -1, false, 0, "No space left on device"},
+                    FullDisk{"Tmpfs16KiBRoomForHalfTheFile", "size=16k", 1, -1, false, 6000, "No space left on device"},
+                    FullDisk{"Tmpfs20KiBFull", "size=20k", 0, -1, false, 0, "No space left on device"},
+                    FullDisk{"Tmpfs20KiBRoomForHalfTheFile", "size=20k", 1, -1, false, 6000, "No space left on device"},
+                    FullDisk{"NoInodeLeft", "size=64k,nr_inodes=16", -1, 0, false, 0, "No space left on device"},
+                    FullDisk{"OneInodeLeft", "size=64k,nr_inodes=16", -1, 1, false, 0, "No space left on device"},
+                    FullDisk{"ReadOnlyMount", "size=64k", -1, -1, true, 0, "Read-only file system"}),
+    [](const testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
+
+// What may stand where the lock should be. What is not a lock of ours is
+// left as it is and said once, at the start, and the run keeps its
+// settings in memory; the window never waits on it. A lock of ours that a
+// copy left (empty, or of an earlier version) is taken and removed.
+struct BadLock {
+  const char* name;
+  std::function<void(const QString& lock, const QString& settings)> make;
+  const char* said;  // nullptr: usable
+};
+
+void PrintTo(const BadLock& c, std::ostream* os) { *os << c.name; }
+
+class ProfileStoreBadLock : public testing::TestWithParam<BadLock> {};
+
+TEST_P(ProfileStoreBadLock, IsLeftAsItIsAndSaidOnce) {
+  const BadLock& c = GetParam();
+  if (std::string(c.name) == "Unreadable" && geteuid() == 0) return runAsAnUnprivilegedUser();
+  TempHome home;
+  const QString path = settingsFile(home);
+  const QString folder = QFileInfo(path).absolutePath();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  writeBytes(path, "[Recent%20File%20List]\nFile1=/old\n");
+  writeBytes(path + QStringLiteral(".backup"), "the user's own");
+  c.make(lockOf(path), path);
+  const std::string lockBefore = identity(lockOf(path)), fileBefore = identity(path);
+
+  Watchdog watchdog(20);
+  testing::internal::CaptureStderr();
+  {
+    ProfileApp run;
+    EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/old");
+    EXPECT_EQ(run.WriteProfileString(u"Recent File List", u"File1", u"/new") != FALSE, c.said == nullptr);
+    run.WriteProfileString(u"Recent File List", u"File2", u"/new2");
+    EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File2").ToUtf8(), "/new2");
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readBytes(path + QStringLiteral(".backup")), QByteArray("the user's own"));
+  if (!c.said) {
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(listing(folder), "Quorvane.ini Quorvane.ini.backup");
+    QSettings after(path, QSettings::IniFormat);
+    EXPECT_EQ(after.value(QStringLiteral("Recent File List/File2")).toString(), QStringLiteral("/new2"));
+    return;
+  }
+  EXPECT_EQ(lineCount(err), 1) << err;
+  EXPECT_NE(err.find(lockOf(path).toStdString() + " cannot be used (" + c.said + ")"), std::string::npos) << err;
+  EXPECT_NE(err.find("leaves the file as it is"), std::string::npos) << err;
+  EXPECT_EQ(identity(lockOf(path)), lockBefore);
+  EXPECT_EQ(identity(path), fileBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, ProfileStoreBadLock,
+    testing::Values(
+        BadLock{"Folder", [](const QString& lock, const QString&) { ASSERT_TRUE(QDir().mkpath(lock)); }, "it is a folder"},
+        BadLock{"Garbage", [](const QString& lock, const QString&) { writeBytes(lock, "\x01\x02 not a lock\n"); },
+                "it holds something other than this program's lock"},
+        BadLock{"SymbolicLink",
+                [](const QString& lock, const QString& settings) { ASSERT_TRUE(QFile::link(settings, lock)); },
+                "it is a symbolic link"},
+        BadLock{"Fifo",
+                [](const QString& lock, const QString&) { ASSERT_EQ(mkfifo(QFile::encodeName(lock).constData(), 0600), 0); },
+                "it is not a regular file"},
+        BadLock{"Unreadable",
+                [](const QString& lock, const QString&) {
+                  writeBytes(lock, "");
+                  ASSERT_EQ(chmod(QFile::encodeName(lock).constData(), 0), 0);
+                },
+                "Permission denied"},
+        BadLock{"Empty", [](const QString& lock, const QString&) { writeBytes(lock, ""); }, nullptr},
+        BadLock{"OfAnEarlierVersion",
+                [](const QString& lock, const QString&) { writeBytes(lock, "2147483646\nquorvane\nhost\n"); }, nullptr}),
+    [](const testing::TestParamInfo<BadLock>& info) { return std::string(info.param.name); });
+
+// A hand-edited settings file: the program's writes change its own keys
+// and nothing else, comments and lines it does not read included.
+TEST(ProfileStore, CommentsAndLinesItDoesNotReadSurviveItsWrites) {
+  TempHome home;
+  const QString path = settingsFile(home);
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  writeBytes(path,
+             "; Quorvane's settings, with my notes\n"
+             "[Recent File List]\n"
+             "; the big one\n"
+             "File1=/big ; keep it first\n"
+             "\n"
+             "[Mine]\n"
+             "note = keep me\n"
+             "just a line\n");
+  {
+    ProfileApp run;
+    run.LoadStdProfileSettings(4);
+    run.AddToRecentFileList(u"/new");
+  }
+  EXPECT_EQ(readBytes(path).toStdString(),
+            "; Quorvane's settings, with my notes\n"
+            "[Recent File List]\n"
+            "; the big one\n"
+            "File1=/new ; keep it first\n"
+            "File2=/big\n"
+            "\n"
+            "[Mine]\n"
+            "note = keep me\n"
+            "just a line\n");
 }
 
 }  // namespace

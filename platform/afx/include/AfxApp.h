@@ -53,7 +53,8 @@ class CWinApp : public CCmdTarget {
   // when there is none.
   virtual CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
   // Stores a value; a null value removes the entry, a null entry the section.
-  // FALSE when the change could not be written to the file.
+  // FALSE when the change is not in the file yet: it is kept, and written
+  // as soon as it can be (ProfileStore), and the run reads it back at once.
   virtual BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
   // A stored decimal number, or nDefault when there is none or it is no number.
   virtual UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
@@ -61,7 +62,8 @@ class CWinApp : public CCmdTarget {
   // Changes a section in one step: `change` gets its entries as the file
   // holds them now (another copy of the program may have written since) and
   // edits them; the file is written once, and only when they changed.
-  // FALSE when the change could not be written to the file.
+  // FALSE as for WriteProfileString; `change` may then run again later, on
+  // the entries as they are then, so it keeps copies of what it uses.
   BOOL UpdateProfileSection(LPCTSTR lpszSection, const std::function<void(std::map<CString, CString>&)>& change);
   // Loads the recent-file list of at most nMaxMRU entries; ExitInstance
   // writes it back through SaveStdProfileSettings.

@@ -57,6 +57,8 @@ int CWinApp::Run() {
 int CWinApp::ExitInstance() {
   // Unregistering asks for the settings to go, not to be written again.
   if (m_bStdProfileLoaded && m_nStartupShellCommand != CCommandLineInfo::AppUnregister) SaveStdProfileSettings();
+  // Settings changes another copy kept out so far are written now, or said lost.
+  if (m_pProfileStore) m_pProfileStore->finish();
   AfxDeleteTempObjects();
   return m_nExitCode;
 }

@@ -63,7 +63,9 @@ BOOL CWinApp::UpdateProfileSection(LPCTSTR lpszSection,
                                    const std::function<void(std::map<CString, CString>&)>& change) {
   if (!lpszSection || !change) return FALSE;
   const QString section = toQt(lpszSection);
-  const bool ok = profileStore().update([&](afx_detail::ProfileStore::Values& values) {
+  // The change may run again later (when another copy holds the file): it
+  // keeps its own copies of what it uses.
+  const bool ok = profileStore().update([section, change](afx_detail::ProfileStore::Values& values) {
     std::map<CString, CString> entries;
     if (auto s = values.find(section); s != values.end())
       for (const auto& [entry, value] : s->second) entries[fromQt(entry)] = fromQt(value);

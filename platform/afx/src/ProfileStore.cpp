@@ -1,23 +1,26 @@
 #include "ProfileStore.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QSettings>
-#include <QLockFile>
-#include <QRegularExpression>
+#include <QThread>
 #include <QStringDecoder>
 #include <QStringList>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "NativePath.h"
+#include "ProfileLock.h"
+#include "ProfileSaveFile.h"
 #include "systemerror.h"
 
 namespace afx_detail {
@@ -36,26 +39,9 @@ qint64 millisecondsOf(const struct timespec& t) {
   return static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// QSettings writes text as UTF-8, which cannot carry the lone surrogates
-// that stand for bytes of a file name that are not UTF-8: such a value is
-// stored as the bytes it stands for (QSettings' own byte-array form), and
-// read back to the same text.
-bool hasLoneSurrogate(const QString& s) {
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-      ++i;
-    else if (s[i].isSurrogate())
-      return true;
-  }
-  return false;
-}
-
-QVariant storedForm(const QString& value) {
-  if (!hasLoneSurrogate(value)) return value;
-  const std::string bytes = nativePath(CString(reinterpret_cast<LPCTSTR>(value.utf16()), static_cast<int>(value.size())));
-  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
+// A value as QSettings reads it. A value written as the bytes of a file
+// name that are not UTF-8 (QSettings' byte-array form) reads back as the
+// text that stands for those bytes.
 QString textOf(const QVariant& v) {
   if (v.typeId() == QMetaType::QByteArray) {
     const QByteArray b = v.toByteArray();
@@ -67,19 +53,98 @@ QString textOf(const QVariant& v) {
   return v.toString();
 }
 
+// The file at `path` as QSettings reads it: every group with the keys
+// directly in it. False when QSettings finds it damaged.
+bool parsed(const QString& path, ProfileValues& out) {
+  out.clear();
+  QSettings file(path, QSettings::IniFormat);
+  if (file.status() != QSettings::NoError) return false;
+  for (const QString& group : file.childGroups()) {
+    if (group.isEmpty()) continue;
+    file.beginGroup(group);
+    ProfileSection section;
+    for (const QString& key : file.childKeys())
+      if (!key.isEmpty()) section[key] = textOf(file.value(key));
+    file.endGroup();
+    if (!section.empty()) out[group] = std::move(section);
+  }
+  return true;
+}
+
+// What of `values` a file can hold: names that can be stored, no empty section.
+ProfileValues storable(const ProfileValues& values) {
+  ProfileValues out;
+  for (const auto& [name, entries] : values) {
+    if (!isStorableName(name)) continue;
+    ProfileSection section;
+    for (const auto& [entry, value] : entries)
+      if (isStorableName(entry)) section[entry] = value;
+    if (!section.empty()) out[name] = std::move(section);
+  }
+  return out;
+}
+
+// Makes the folder and those above it; `err` is the system's reason when it cannot.
+bool makeFolders(const QByteArray& path, int& err) {
+  struct stat st {};
+  for (qsizetype i = 1; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/') continue;
+    const QByteArray part = path.left(i);
+    if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
+      err = errno;
+      return false;
+    }
+  }
+  if (::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  err = ENOTDIR;
+  return false;
+}
+
+qint64 nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A retry a moment after a write that could not happen, then less often.
+constexpr int kFirstRetryMs = 50;
+constexpr int kLastRetryMs = 5000;
+
 }  // namespace
 
 ProfileStore::ProfileStore(QString path, QString why) : m_path(std::move(path)), m_why(std::move(why)) {
   if (m_path.isEmpty()) return;
-  removeStaleFiles();
+  QByteArray text;
   QString whyNot;
   qint64 stamp = 0;
-  if (read(m_values, whyNot, stamp) == FileState::unusable) {
+  if (read(m_values, text, whyNot, stamp) == FileState::unusable) {
     m_fileUsable = false;
     m_values.clear();
     reportOnce(m_readReported, QStringLiteral("settings file %1 cannot be read (%2); this run keeps its settings "
                                               "in memory only and leaves the file as it is")
                                    .arg(m_path, whyNot));
+    return;
+  }
+  cleanUpAfterAKilledCopy();
+}
+
+ProfileStore::~ProfileStore() {
+  finish();
+  delete m_retry.data();
+}
+
+void ProfileStore::cleanUpAfterAKilledCopy() {
+  // Free and there: a copy died holding it. Taking it removes the save file
+  // that copy made; letting go removes the lock file. A copy that holds it
+  // now cleans up after itself. Never waits: the window comes first.
+  ProfileLock lock(QFile::encodeName(lockPath()), QFile::encodeName(QFileInfo(targetPath()).absolutePath()));
+  switch (lock.tryLock(false)) {
+    case ProfileLock::Result::held:
+      lock.unlock();
+      break;
+    case ProfileLock::Result::unusable:
+      keepInMemoryOnly(QStringLiteral("its lock %1 cannot be used (%2)").arg(lockPath(), lock.why()));
+      break;
+    default:
+      break;
   }
 }
 
@@ -103,8 +168,9 @@ QString ProfileStore::defaultPath(const QString& registryKey, const QString& app
   return folder + QLatin1Char('/') + appName + QStringLiteral(".ini");
 }
 
-ProfileStore::FileState ProfileStore::read(Values& out, QString& why, qint64& stamp) const {
+ProfileStore::FileState ProfileStore::read(Values& out, QByteArray& text, QString& why, qint64& stamp) const {
   out.clear();
+  text.clear();
   stamp = 0;
   const QByteArray native = QFile::encodeName(m_path);
   struct stat st {};
@@ -148,17 +214,8 @@ ProfileStore::FileState ProfileStore::read(Values& out, QString& why, qint64& st
   if (bytes.contains('\0') || utf8.hasError()) return unusable(QStringLiteral("it is not UTF-8 text"));
   stamp = millisecondsOf(st.st_mtim);
 
-  QSettings file(m_path, QSettings::IniFormat);
-  if (file.status() != QSettings::NoError) return unusable(QStringLiteral("it is damaged"));
-  for (const QString& group : file.childGroups()) {
-    if (group.isEmpty()) continue;
-    file.beginGroup(group);
-    Section section;
-    for (const QString& key : file.childKeys())
-      if (!key.isEmpty()) section[key] = textOf(file.value(key));
-    file.endGroup();
-    if (!section.empty()) out[group] = std::move(section);
-  }
+  if (!parsed(m_path, out)) return unusable(QStringLiteral("it is damaged"));
+  text = std::move(bytes);
   return FileState::read;
 }
 
@@ -171,11 +228,11 @@ std::optional<QString> ProfileStore::value(const QString& section, const QString
 }
 
 bool ProfileStore::setValue(const QString& section, const QString& entry, const QString& value) {
-  return update([&](Values& v) { v[section][entry] = value; });
+  return update([section, entry, value](Values& v) { v[section][entry] = value; });
 }
 
 bool ProfileStore::removeValue(const QString& section, const QString& entry) {
-  return update([&](Values& v) {
+  return update([section, entry](Values& v) {
     auto s = v.find(section);
     if (s == v.end()) return;
     s->second.erase(entry);
@@ -184,134 +241,132 @@ bool ProfileStore::removeValue(const QString& section, const QString& entry) {
 }
 
 bool ProfileStore::removeSection(const QString& section) {
-  return update([&](Values& v) { v.erase(section); });
+  return update([section](Values& v) { v.erase(section); });
 }
 
-bool ProfileStore::update(const std::function<void(Values&)>& change) {
-  auto inMemoryOnly = [&] {
-    change(m_values);
-    return false;
-  };
+bool ProfileStore::update(Change change) {
   if (m_path.isEmpty()) {
     reportOnce(m_writeReported, QStringLiteral("cannot save settings: %1").arg(m_why));
-    return inMemoryOnly();
+    change(m_values);
+    return false;
   }
-  if (!m_fileUsable) return inMemoryOnly();  // said once already
+  change(m_values);  // this run sees it at once, written or not
+  if (!m_fileUsable) return false;  // said once already
+  m_pending.push_back(std::move(change));
+  return commit(kLockTryMs) == Outcome::written;
+}
+
+ProfileStore::Outcome ProfileStore::commit(int tryMs) {
+  if (m_pending.empty() || !m_fileUsable) return Outcome::written;
+  auto failed = [&](const QString& what) {
+    m_notWritten = what;
+    reportOnce(m_writeReported, QStringLiteral("cannot save settings to %1: %2; the file is left as it was, and "
+                                               "this run tries again until it ends")
+                                    .arg(m_path, what));
+    scheduleRetry();
+    return Outcome::failed;
+  };
   const QString dir = QFileInfo(m_path).absolutePath();
-  if (!QDir().mkpath(dir)) {
-    reportOnce(m_writeReported, QStringLiteral("cannot save settings: cannot create folder %1").arg(dir));
-    return inMemoryOnly();
+  if (int err = 0; !makeFolders(QFile::encodeName(dir), err))
+    return failed(QStringLiteral("cannot create folder %1: %2").arg(dir, errnoText(err)));
+
+  // A link stays a link: the file it names is replaced.
+  const QString target = targetPath();
+  ProfileLock lock(QFile::encodeName(lockPath()), QFile::encodeName(QFileInfo(target).absolutePath()));
+  ProfileLock::Result got;
+  for (const qint64 deadline = nowMs() + tryMs;;) {
+    got = lock.tryLock(true);
+    if (got != ProfileLock::Result::busy || nowMs() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  QLockFile lock(lockPath());
-  if (!lock.tryLock(kLockWaitMs)) {
-    reportOnce(m_writeReported,
-               lock.error() == QLockFile::LockFailedError
-                   ? QStringLiteral("cannot save settings to %1: another copy of the program keeps %2 locked")
-                         .arg(m_path, lockPath())
-                   : QStringLiteral("cannot save settings to %1: cannot create %2").arg(m_path, lockPath()));
-    return inMemoryOnly();
+  switch (got) {
+    case ProfileLock::Result::held:
+      break;
+    case ProfileLock::Result::busy:
+      m_notWritten = QStringLiteral("another copy of the program kept %1 locked").arg(lockPath());
+      scheduleRetry();
+      return Outcome::busy;
+    case ProfileLock::Result::unusable:
+      keepInMemoryOnly(QStringLiteral("its lock %1 cannot be used (%2)").arg(lockPath(), lock.why()));
+      return Outcome::failed;
+    case ProfileLock::Result::missing:
+    case ProfileLock::Result::failed:
+      return failed(lock.why());
   }
+
   // What the file holds now: another copy may have written since.
   Values now;
+  QByteArray text;
   QString why;
   qint64 stamp = 0;
-  if (read(now, why, stamp) == FileState::unusable) {
-    m_fileUsable = false;
-    reportOnce(m_writeReported, QStringLiteral("settings file %1 can no longer be read (%2); this run keeps its "
-                                               "settings in memory only and leaves the file as it is")
-                                    .arg(m_path, why));
-    return inMemoryOnly();
+  if (read(now, text, why, stamp) == FileState::unusable) {
+    keepInMemoryOnly(QStringLiteral("it can no longer be read (%1)").arg(why));
+    return Outcome::failed;
   }
   Values after = now;
-  change(after);
+  for (const Change& change : m_pending) change(after);
   m_values = after;
-  if (after == now) return true;
-  return write(now, after, stamp);
+  const Values wanted = storable(after);
+  if (wanted != storable(now)) {
+    auto readsBack = [&](const QString& save) {
+      Values back;
+      return parsed(save, back) && back == wanted;
+    };
+    if (!replaceProfileFile(QFile::encodeName(target), editedProfileText(text, now, after), stamp, lock, readsBack,
+                            why))
+      return failed(why);
+  }
+  m_pending.clear();
+  m_notWritten.clear();
+  m_retryMs = 0;
+  if (m_retry) m_retry->stop();
+  return Outcome::written;
 }
 
-bool ProfileStore::write(const Values& before, const Values& after, qint64 stamp) {
-  {
-    // Only what changed is handed to QSettings; it writes the whole file
-    // again with everything else it holds, under its own lock, through a
-    // save file that replaces the link's target in one rename.
-    QSettings file(m_path, QSettings::IniFormat);
-    for (const auto& [name, entries] : before)
-      if (!after.count(name)) file.remove(name);
-    for (const auto& [name, entries] : after) {
-      if (name.isEmpty()) continue;
-      auto old = before.find(name);
-      file.beginGroup(name);
-      if (old != before.end())
-        for (const auto& [entry, value] : old->second)
-          if (!entries.count(entry)) file.remove(entry);
-      for (const auto& [entry, value] : entries) {
-        if (entry.isEmpty()) continue;
-        if (old == before.end() || !old->second.count(entry) || old->second.at(entry) != value)
-          file.setValue(entry, storedForm(value));
-      }
-      file.endGroup();
-    }
-    file.sync();
-    if (file.status() != QSettings::NoError) {
-      reportOnce(m_writeReported, QStringLiteral("cannot save settings to %1: writing it failed").arg(m_path));
-      return false;
-    }
+bool ProfileStore::finish(int waitMs) {
+  m_finishing = true;
+  for (const qint64 deadline = nowMs() + waitMs; !m_pending.empty() && m_fileUsable;) {
+    if (commit(kLockTryMs) != Outcome::busy || nowMs() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  // QSettings takes a file of the same size and modification time (to the
-  // millisecond) as one it has read already. Each version this store
-  // writes is therefore given a later time than the one it replaces, so
-  // that no copy can mistake it for what it read before.
-  const QByteArray native = QFile::encodeName(m_path);
-  struct stat st {};
-  if (::stat(native.constData(), &st) == 0 && millisecondsOf(st.st_mtim) <= stamp) {
-    const qint64 later = stamp + 1;
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(later / 1000), static_cast<long>(later % 1000) * 1000000}};
-    ::utimensat(AT_FDCWD, native.constData(), times, 0);
-  }
-  return true;
+  m_finishing = false;
+  if (m_retry) m_retry->stop();
+  if (m_pending.empty()) return true;
+  const auto lost = static_cast<qsizetype>(m_pending.size());
+  m_pending.clear();
+  // A failed write was said already, with its reason.
+  reportOnce(m_writeReported, QStringLiteral("%1 settings change(s) could not be saved to %2: %3")
+                                  .arg(lost)
+                                  .arg(m_path, m_notWritten));
+  return false;
 }
 
-void ProfileStore::removeStaleFiles() {
+void ProfileStore::scheduleRetry() {
+  if (m_finishing) return;
+  if (!m_retry) {
+    // Only where an event loop runs: elsewhere (a worker thread, a tool
+    // without one) the next change or finish() writes.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    m_retry = new QTimer(app);
+    m_retry->setSingleShot(true);
+    QObject::connect(m_retry.data(), &QTimer::timeout, [this] { commit(kLockTryMs); });
+  }
+  m_retryMs = m_retryMs == 0 ? kFirstRetryMs : std::min(m_retryMs * 2, kLastRetryMs);
+  m_retry->start(m_retryMs);
+}
+
+QString ProfileStore::targetPath() const {
   const QFileInfo info(m_path);
-  const QDir dir = info.absoluteDir();
-  if (!dir.exists()) return;
-  // Every write of ours happens under our lock, so a temporary file of ours
-  // can only be left by a copy that died holding it, and that copy's lock
-  // is left too. Its time bounds when such a file was made: a file of the
-  // same form made well before or after (a user's "Quorvane.ini.backup")
-  // is not ours and stays. Without a lock left behind nothing is removed.
-  struct stat lockStat {};
-  const bool writerDied = ::lstat(QFile::encodeName(lockPath()).constData(), &lockStat) == 0;
-  // Under the lock no copy is writing, so no temporary file is anyone's.
-  QLockFile lock(lockPath());
-  if (!lock.tryLock(kLockWaitMs)) return;
-  // A start killed in turn takes the lock over, and so moves its time
-  // later than the files the first copy left: allow for a run of such
-  // starts, and for a write that took a while.
-  constexpr time_t kBefore = 120, kAfter = 10;
-  auto madeByTheDeadWriter = [&](const struct stat& st) {
-    return writerDied && st.st_mtim.tv_sec >= lockStat.st_mtim.tv_sec - kBefore &&
-           st.st_mtim.tv_sec <= lockStat.st_mtim.tv_sec + kAfter;
-  };
-  // The names QSettings' save file and lock give: the file's name, then one
-  // or more dots with six letters or digits, perhaps ".lock"; and the
-  // file's own ".lock". A lock is taken over (so removed) only when its
-  // holder has died.
-  const QRegularExpression stale(QStringLiteral("^%1(\\.[A-Za-z0-9]{6})*(\\.lock)?$").arg(QRegularExpression::escape(info.fileName())));
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (name == info.fileName() || !stale.match(name).hasMatch()) continue;
-    const QString full = dir.filePath(name);
-    if (name.endsWith(QStringLiteral(".lock"))) {
-      QLockFile other(full);  // QLockFile names the lock file itself
-      if (other.tryLock(0)) other.unlock();
-      continue;
-    }
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(full);
-    if (::lstat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-        madeByTheDeadWriter(st))
-      ::unlink(native.constData());
-  }
+  return info.isSymLink() ? info.symLinkTarget() : m_path;
+}
+
+void ProfileStore::keepInMemoryOnly(const QString& what) {
+  m_fileUsable = false;
+  m_pending.clear();
+  reportOnce(m_writeReported, QStringLiteral("settings file %1: %2; this run keeps its settings in memory only and "
+                                             "leaves the file as it is")
+                                  .arg(m_path, what));
 }
 
 void ProfileStore::reportOnce(bool& reported, const QString& what) {

@@ -193,26 +193,29 @@ void CRecentFileList::ReadList() {
 void CRecentFileList::WriteList() {
   CWinApp* app = AfxGetApp();
   if (!app || m_pending.empty()) return;
-  app->UpdateProfileSection(m_strSectionName, [&](std::map<CString, CString>& stored) {
+  // The change may run again later, when another copy holds the settings
+  // file: it owns copies of all it uses.
+  std::vector<CString> names;
+  for (int i = 0; i < m_nSize; ++i) names.push_back(entryName(i));
+  app->UpdateProfileSection(m_strSectionName, [names, pending = m_pending](std::map<CString, CString>& stored) {
     std::vector<CString> list;
-    for (int i = 0; i < m_nSize; ++i) {
-      auto e = stored.find(entryName(i));
+    for (const CString& name : names) {
+      auto e = stored.find(name);
       if (e != stored.end() && !e->second.IsEmpty() && std::find(list.begin(), list.end(), e->second) == list.end())
         list.push_back(e->second);
     }
-    for (const auto& [added, path] : m_pending) {
-      if (added)
-        putFirst(list, path);
-      else
-        list.erase(std::remove(list.begin(), list.end(), path), list.end());
+    for (const auto& [added, path] : pending) {
+      list.erase(std::remove(list.begin(), list.end(), path), list.end());
+      if (added) list.insert(list.begin(), path);
     }
-    for (int i = 0; i < m_nSize; ++i) {
-      if (i < static_cast<int>(list.size()))
-        stored[entryName(i)] = list[static_cast<std::size_t>(i)];
+    if (list.size() > names.size()) list.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i < list.size())
+        stored[names[i]] = list[i];
       else
-        stored.erase(entryName(i));
+        stored.erase(names[i]);
     }
-    m_entries = std::move(list);
   });
-  m_pending.clear();
+  // What the list holds now, with the entries of other copies.
+  ReadList();
 }

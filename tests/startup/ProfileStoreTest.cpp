@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <atomic>
 #include <condition_variable>
@@ -37,6 +38,31 @@
 #include "afxwin.h"
 
 namespace {
+
+// Standard error captured into a file of the temporary folder ($TMPDIR):
+// GoogleTest's own capture always writes under /tmp, which the unprivileged
+// runs below may not be allowed to write.
+int g_savedStderr = -1;
+std::string g_capturePath;
+void captureStderr() {
+  std::fflush(stderr);
+  g_capturePath = QFile::encodeName(QDir::tempPath()).toStdString() + "/stderr-XXXXXX";
+  const int fd = ::mkstemp(g_capturePath.data());
+  ASSERT_GE(fd, 0) << "cannot capture standard error in " << g_capturePath;
+  g_savedStderr = ::dup(2);
+  ::dup2(fd, 2);
+  ::close(fd);
+}
+std::string capturedStderr() {
+  std::fflush(stderr);
+  ::dup2(g_savedStderr, 2);
+  ::close(g_savedStderr);
+  g_savedStderr = -1;
+  QFile f(QFile::decodeName(QByteArray::fromStdString(g_capturePath)));
+  const std::string text = f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  ::unlink(g_capturePath.c_str());
+  return text;
+}
 
 const TCHAR* const kKey = u"로컬 응용 프로그램 마법사에서 생성된 응용 프로그램";
 
@@ -188,7 +214,16 @@ QString lockOf(const QString& settings) { return settings + QStringLiteral(".wri
 void runAsAnUnprivilegedUser() {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  // The inner run makes its scratch folders in a folder of its own: the
+  // system's temporary folder need not be writable by that user.
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  ASSERT_EQ(::chown(QFile::encodeName(scratch.path()).constData(), 65534, 65534), 0);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TMPDIR"), scratch.path());
+  env.insert(QStringLiteral("TEST_TMPDIR"), scratch.path());  // GoogleTest's captured streams
   QProcess inner;
+  inner.setProcessEnvironment(env);
   inner.setProcessChannelMode(QProcess::MergedChannels);
   inner.start(QStringLiteral("setpriv"),
               {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
@@ -291,7 +326,7 @@ TEST_P(ProfileStoreBadFile, IsNeverWrittenOverAndTheRunKeepsItsValues) {
   const std::string before = identity(path);
 
   Watchdog watchdog(20);
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     ProfileApp run1;
     EXPECT_EQ(run1.GetProfileString(u"Recent File List", u"File1", u"default").ToUtf8(), "default");
@@ -301,7 +336,7 @@ TEST_P(ProfileStoreBadFile, IsNeverWrittenOverAndTheRunKeepsItsValues) {
     // Kept for this run, though the file does not take it.
     EXPECT_EQ(run1.GetProfileString(u"Recent File List", u"File2").ToUtf8(), "/new2");
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = capturedStderr();
   EXPECT_EQ(lineCount(err), 1) << "said once:\n" << err;
   EXPECT_NE(err.find("leaves the file as it is"), std::string::npos) << err;
   EXPECT_EQ(identity(path), before) << "the file was changed";
@@ -346,13 +381,13 @@ TEST(ProfileStore, AnUnreadableFileIsLeftAsItIs) {
   writeBytes(path, "[Recent%20File%20List]\nFile1=/secret\n");
   ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
   const std::string before = identity(path);
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     ProfileApp run;
     EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1", u"-").ToUtf8(), "-");
     EXPECT_FALSE(run.WriteProfileString(u"Recent File List", u"File1", u"/new"));
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = capturedStderr();
   EXPECT_EQ(lineCount(err), 1) << err;
   EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
   EXPECT_EQ(identity(path), before);
@@ -541,12 +576,12 @@ TEST_P(ProfileStoreKilledCopy, OnlyItsSaveFileAndItsLockAreRemoved) {
   ASSERT_TRUE(QFile::link(path, path + QStringLiteral(".Zz9Zz9")));  // a second name of the settings file
   writeBytes(folder + QStringLiteral("/notes.txt"), "the user's own");
 
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     ProfileApp run;
     EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/kept");
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(capturedStderr(), "");
   EXPECT_EQ(listing(folder),
             "Quorvane.ini Quorvane.ini.123456 Quorvane.ini.Ab3dE9 Quorvane.ini.Ab3dE9.lock Quorvane.ini.Zz9Zz9 "
             "Quorvane.ini.abcdef Quorvane.ini.backup Quorvane.ini.lock Quorvane.ini.quorvane-save-0123456789abcdef "
@@ -591,7 +626,7 @@ TEST_P(ProfileStoreUnwritable, KeepsValuesForTheRunAndReportsOnce) {
     writeBytes(config, "x");
   }
   setenv("XDG_CONFIG_HOME", QFile::encodeName(config).constData(), 1);
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     ProfileApp run;
     EXPECT_FALSE(run.WriteProfileString(u"S", u"A", u"1"));
@@ -600,7 +635,7 @@ TEST_P(ProfileStoreUnwritable, KeepsValuesForTheRunAndReportsOnce) {
     EXPECT_EQ(run.GetProfileString(u"S", u"B").ToUtf8(), "2");
     EXPECT_EQ(static_cast<int>(run.GetProfileInt(u"S", u"C", 0)), 3);
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = capturedStderr();
   EXPECT_EQ(lineCount(err), 1) << err;
   EXPECT_NE(err.find("cannot"), std::string::npos) << err;
 }
@@ -682,7 +717,7 @@ TEST(ProfileStore, AChangeWhileAnotherCopyHoldsTheLockIsKeptAndWrittenLater) {
   writeBytes(path, "[S]\nold=1\n");
   Watchdog watchdog(60);
   afx_detail::ProfileStore store(path);
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     OtherCopyHoldingTheLock other(path);
     EXPECT_FALSE(store.setValue(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1")));
@@ -705,16 +740,16 @@ TEST(ProfileStore, AChangeWhileAnotherCopyHoldsTheLockIsKeptAndWrittenLater) {
   }
   EXPECT_TRUE(store.setValue(QStringLiteral("S"), QStringLiteral("c"), QStringLiteral("3")));
   EXPECT_EQ(readBytes(path), QByteArray("[S]\ntheirs=2\na=1\nb=2\nc=3\n"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "waiting for another copy is no failure";
+  EXPECT_EQ(capturedStderr(), "") << "waiting for another copy is no failure";
 
   // The end of the run waits for the lock, then says what was not saved.
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     OtherCopyHoldingTheLock other(path);
     EXPECT_FALSE(store.setValue(QStringLiteral("S"), QStringLiteral("d"), QStringLiteral("4")));
     EXPECT_FALSE(store.finish(50));
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = capturedStderr();
   EXPECT_EQ(lineCount(err), 1) << err;
   EXPECT_NE(err.find("1 settings change(s) could not be saved to " + path.toStdString() +
                      ": another copy of the program kept " + lockOf(path).toStdString() + " locked"),
@@ -797,7 +832,7 @@ TEST_P(ProfileStoreFullDisk, LeavesTheFileWholeAndWritesOnceThereIsRoom) {
     return names.join(QLatin1Char(' ')).toStdString();
   };
 
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     afx_detail::ProfileStore run(path);
     EXPECT_FALSE(run.setValue(QStringLiteral("Recent File List"), QStringLiteral("File1"), QStringLiteral("/new/file")));
@@ -811,7 +846,7 @@ TEST_P(ProfileStoreFullDisk, LeavesTheFileWholeAndWritesOnceThereIsRoom) {
     }
     EXPECT_TRUE(run.setValue(QStringLiteral("Other"), QStringLiteral("k"), QStringLiteral("v")));
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = capturedStderr();
   EXPECT_EQ(lineCount(err), 1) << err;
   EXPECT_NE(err.find(c.reason), std::string::npos) << err;
   EXPECT_NE(err.find("the file is left as it was"), std::string::npos) << err;
@@ -865,7 +900,7 @@ TEST_P(ProfileStoreBadLock, IsLeftAsItIsAndSaidOnce) {
   const std::string lockBefore = identity(lockOf(path)), fileBefore = identity(path);
 
   Watchdog watchdog(20);
-  testing::internal::CaptureStderr();
+  captureStderr();
   {
     ProfileApp run;
     EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File1").ToUtf8(), "/old");
@@ -873,7 +908,7 @@ TEST_P(ProfileStoreBadLock, IsLeftAsItIsAndSaidOnce) {
     run.WriteProfileString(u"Recent File List", u"File2", u"/new2");
     EXPECT_EQ(run.GetProfileString(u"Recent File List", u"File2").ToUtf8(), "/new2");
   }
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = capturedStderr();
   EXPECT_EQ(readBytes(path + QStringLiteral(".backup")), QByteArray("the user's own"));
   if (!c.said) {
     EXPECT_EQ(err, "");

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
+#include "ProcessUntil.h"
 #include "view/QuorvaneView.h"
 
 namespace {
@@ -20,7 +21,7 @@ class KeyStateTest : public FrameTest {
   void Begin() {
     ASSERT_TRUE(CreateFrame());
     Host()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Host()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Host(), scaledMs(5000)));
   }
   int ViewTimers() const { return QvTimerCount(m_pFrame->GetActiveView()->GetSafeHwnd()); }
 };

@@ -303,7 +303,7 @@ TEST_F(MainFrameCreateTest, ClosingTheMainFrameDestroysItAndEndsTheMessageLoop) 
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  guard.start(3000);
+  guard.start(scaledMs(3000));
   EXPECT_EQ(QvRunMessageLoop(), 0);
 }
 

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   qApp->removeEventFilter(&watch);
   QvShutdownHost();
   if (!shown)
-    std::fprintf(stderr, "file_dialog_probe: gave up after %d ms waiting for the dialog's name field to paint\n", limit);
+    std::fprintf(stderr, "file_dialog_probe: gave up after %d ms waiting for the dialog's name field to paint\n",
+                 limit);
   return shown ? 0 : 1;
 }

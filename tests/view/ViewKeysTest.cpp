@@ -130,7 +130,8 @@ TEST_F(ViewKeysTest, ASecondGStartsBothPeriodsAgain) {
   UINT spokes = 0;
   while (Clock::now() < giveUp) {
     while (stripesLeft() > 150 - 60 && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_LE(stripesLeft(), 150 - 60) << "the first period has been running for a while";
+    const long left = stripesLeft();
+    ASSERT_TRUE(left >= 0 && left <= 150 - 60) << left << " ms left: the first period has been running for a while";
     const auto before = Clock::now();
     ::SendMessageW(m_hwnd, WM_CHAR, u'g', 1);
     ASSERT_TRUE(::QvGetTimerRemaining(m_hwnd, IDT_STRIPES, &stripes));

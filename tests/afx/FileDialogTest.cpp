@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <string>
 
+#include "ProcessUntil.h"
 #include "dialoghooks.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST(SaveDialog, SaysWhyANameIsTooLong) {
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });  // ends a stuck test
+    QTimer::singleShot(scaledMs(5000), dialog, [dialog] { dialog->reject(); });  // ends a stuck test
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* why = dialog->findChild<QLabel*>(QStringLiteral("nameTooLong"));
     ASSERT_NE(edit, nullptr);

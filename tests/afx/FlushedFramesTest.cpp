@@ -89,8 +89,9 @@ class FlushedFrames : public testing::Test {
     ASSERT_TRUE(m_view.CreateEx(0, AfxRegisterWndClass(0), _T("view"), WS_CHILD | WS_VISIBLE,
                                 CRect(m_origin, m_size), &m_parent, 1));
     m_parent.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(processUntil([&] { return m_view.paints > 0; }));
-    processUntil([] { return false; }, 50);
+    const auto first = [](int x, int y) { return frameAt(0, x, y); };
+    ASSERT_TRUE(waitFor([&] { return m_view.paints > 0 && mismatch(first).empty(); }, "the first frame shown"));
+    processFor(50);  // any further exposure of the first show
   }
   void TearDown() override {
     if (::IsWindow(m_parent.m_hWnd)) m_parent.DestroyWindow();
@@ -126,13 +127,23 @@ class FlushedFrames : public testing::Test {
   }
 
   // The program's own repaint: the whole view invalidated without erase.
-  void tick(int step) {
+  // Done once the view has painted and Qt has presented the frame (it
+  // flushes what it presents before it goes on); for a frame that changes
+  // nothing, once a quiet machine would have presented it.
+  void tick(int step, bool changes = true) {
     const int before = m_view.paints;
     m_view.step = step;
     m_view.Invalidate(FALSE);
-    ASSERT_TRUE(processUntil([&] { return m_view.paints > before; }));
-    // Whatever Qt does with what it was handed.
-    processUntil([] { return false; }, 30);
+    ASSERT_TRUE(waitFor([&] { return m_view.paints > before; }, "the view's paint"));
+    ASSERT_NO_FATAL_FAILURE(presented(changes));
+  }
+  // Waits for a frame presented since the counts were last taken; or, where
+  // none is to be, gives one the time to show.
+  void presented(bool expected = true) {
+    if (expected)
+      ASSERT_TRUE(waitFor([&] { return m_diagnostics.framesPresented() > 0; }, "a changed frame to be presented"));
+    else
+      processFor(30);
   }
   // Counts since the last call.
   void takeCounts(long* frames, long long* pixels) {
@@ -157,7 +168,7 @@ TEST_F(FlushedFrames, EveryFrameIsShownWholeWhileOnlyItsChangesAreFlushed) {
   for (int s = 0; s < 8; ++s) {
     SCOPED_TRACE("step " + std::to_string(s));
     takeCounts(&frames, &pixels);
-    tick(s);
+    ASSERT_NO_FATAL_FAILURE(tick(s));
     EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(s, x, y); }), "");
     takeCounts(&frames, &pixels);
     EXPECT_GE(frames, 1) << "a changed frame is presented";
@@ -165,7 +176,7 @@ TEST_F(FlushedFrames, EveryFrameIsShownWholeWhileOnlyItsChangesAreFlushed) {
   }
 
   // An unchanged frame hands nothing over.
-  tick(7);
+  ASSERT_NO_FATAL_FAILURE(tick(7, false));
   takeCounts(&frames, &pixels);
   EXPECT_EQ(pixels, 0);
   EXPECT_EQ(frames, 0);
@@ -174,10 +185,12 @@ TEST_F(FlushedFrames, EveryFrameIsShownWholeWhileOnlyItsChangesAreFlushed) {
   // A transfer that covers only the left part changes only that part: the
   // right part keeps the frame before.
   m_view.transfer = CRect(0, 0, 100, 200);
-  tick(1);
+  takeCounts(&frames, &pixels);
+  ASSERT_NO_FATAL_FAILURE(tick(1));
   EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(x < 100 ? 1 : 7, x, y); }), "");
   m_view.transfer.SetRectEmpty();
-  tick(2);
+  takeCounts(&frames, &pixels);
+  ASSERT_NO_FATAL_FAILURE(tick(2));
   EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(2, x, y); }), "");
 
   // The system asks for part of the view (as an exposure does): that part is
@@ -186,11 +199,13 @@ TEST_F(FlushedFrames, EveryFrameIsShownWholeWhileOnlyItsChangesAreFlushed) {
   QWidget* view = top ? top->childAt(m_origin.x + 1, m_origin.y + 1) : nullptr;
   ASSERT_NE(view, nullptr);
   const int before = m_view.paints;
+  takeCounts(&frames, &pixels);
   view->update(QRect(40, 50, 90, 100));
-  ASSERT_TRUE(processUntil([&] { return m_view.paints > before; }));
-  processUntil([] { return false; }, 30);
+  ASSERT_TRUE(waitFor([&] { return m_view.paints > before; }, "the view's paint"));
+  ASSERT_NO_FATAL_FAILURE(presented());
   EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(2, x, y); }), "");
-  tick(3);
+  takeCounts(&frames, &pixels);
+  ASSERT_NO_FATAL_FAILURE(tick(3));
   EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(3, x, y); }), "");
 }
 
@@ -199,13 +214,20 @@ TEST_F(FlushedFrames, AResizeInTheMiddleOfTheAnimationShowsEveryFrameWhole) {
   int s = 0;
   for (const CSize& size : sizes) {
     SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
-    tick(++s % 8);
+    long frames = 0;
+    long long pixels = 0;
+    takeCounts(&frames, &pixels);
+    ASSERT_NO_FATAL_FAILURE(tick(++s % 8));
+    const int before = m_view.paints;
+    takeCounts(&frames, &pixels);
     m_view.MoveWindow(CRect(m_origin, size), TRUE);
     m_size = size;
-    processUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitFor([&] { return m_view.paints > before; }, "the resized view's paint"));
+    ASSERT_NO_FATAL_FAILURE(presented());
     EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(s % 8, x, y); }), "") << "after the resize";
     for (int i = 0; i < 3; ++i) {
-      tick(++s % 8);
+      takeCounts(&frames, &pixels);
+      ASSERT_NO_FATAL_FAILURE(tick(++s % 8));
       EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(s % 8, x, y); }), "");
     }
   }

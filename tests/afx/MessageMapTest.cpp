@@ -2,10 +2,11 @@
 // class's map, commands and command-update queries, and window timers.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ProcessUntil.h"
 #include "afxwin.h"
 
 namespace {
@@ -145,26 +146,34 @@ TEST_F(MessageMapTest, CommandUpdatesFollowTheHandlersAndTheDisableRule) {
   EXPECT_TRUE(m_wnd.calls.empty()) << "an update query runs no command";
 }
 
+// A timer still running where it should not shows in the ticks: it falls
+// due before a timer started after it with a longer period.
 TEST_F(MessageMapTest, SettingARunningTimerReplacesIt) {
-  EXPECT_EQ(m_wnd.SetTimer(5, 500, nullptr), 5u);
-  EXPECT_EQ(m_wnd.SetTimer(5, 20, nullptr), 5u);
+  const auto ticksOf = [&](UINT_PTR id) {
+    return std::count(m_wnd.calls.begin(), m_wnd.calls.end(), "derived timer " + std::to_string(id));
+  };
+  EXPECT_EQ(m_wnd.SetTimer(5, 10, nullptr), 5u);
+  EXPECT_EQ(m_wnd.SetTimer(5, 100, nullptr), 5u);
+  ASSERT_TRUE(processPast(20));
+  EXPECT_EQ(ticksOf(5), 0) << "the replaced 10 ms timer still ticks";
   EXPECT_EQ(::QvTimerCount(m_wnd.m_hWnd), 1);
   UINT period = 0;
   ASSERT_TRUE(::QvGetTimerPeriod(m_wnd.m_hWnd, 5, &period));
-  EXPECT_EQ(period, 20u);
+  EXPECT_EQ(period, 100u);
 
-  // Ticks arrive as WM_TIMER with the identifier, until the timer is killed.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (m_wnd.calls.size() < 6 && std::chrono::steady_clock::now() < deadline) QvProcessEvents(10);
-  ASSERT_GE(m_wnd.calls.size(), 6u);
-  EXPECT_EQ(m_wnd.calls.front(), "derived timer 5");
+  // Ticks arrive as WM_TIMER with the identifier, through both maps, until
+  // the timer is killed.
+  ASSERT_TRUE(waitFor([&] { return ticksOf(5) >= 3; }, "three ticks of the 100 ms timer"));
+  ASSERT_EQ(m_wnd.calls.size() % 2, 0u);
+  for (std::size_t i = 0; i < m_wnd.calls.size(); i += 2) {
+    EXPECT_EQ(m_wnd.calls[i], "derived timer 5");
+    EXPECT_EQ(m_wnd.calls[i + 1], "base timer 5");
+  }
   EXPECT_TRUE(m_wnd.KillTimer(5));
   EXPECT_FALSE(m_wnd.KillTimer(5));
-  QvProcessEvents(0);
   const std::size_t seen = m_wnd.calls.size();
-  const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(80);
-  while (std::chrono::steady_clock::now() < quiet) QvProcessEvents(5);
-  EXPECT_EQ(m_wnd.calls.size(), seen);
+  ASSERT_TRUE(processPast(150));
+  EXPECT_EQ(m_wnd.calls.size(), seen) << "the killed timer still ticks";
 }
 
 }  // namespace

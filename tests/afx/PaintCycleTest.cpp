@@ -2,7 +2,6 @@
 // paint context covers, and what happens when a paint fails.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -14,12 +13,6 @@ namespace {
 
 // The system-colour brush of the window background, as a class names it.
 HBRUSH windowBrush() { return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1)); }
-
-// Runs the event loop for a while, for checks that something does not happen.
-void processFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) QvProcessEvents(5);
-}
 
 // One paint as the window saw it.
 struct PaintRecord {

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "Diagnostics.h"
 #include "ProcessUntil.h"
 #include "afxwin.h"
 
@@ -74,6 +75,7 @@ constexpr COLORREF kGrey = RGB(128, 128, 128);
 class PresentedPixels : public testing::Test {
  protected:
   void SetUp() override {
+    m_previous = user::Diagnostics::setActive(&m_diagnostics);
     m_parent.colour = kGrey;
     static int windows = 0;
     m_title = QStringLiteral("presented %1").arg(++windows);
@@ -85,21 +87,30 @@ class PresentedPixels : public testing::Test {
     ASSERT_TRUE(m_child.CreateEx(0, AfxRegisterWndClass(0), _T("child"), WS_CHILD | WS_VISIBLE,
                                  CRect(m_origin, CSize(90, 60)), &m_parent, 1));
     m_parent.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(processUntil([&] { return m_child.paints > 0 && at(5, 5) == RGB(0, 0, 255); }));
+    ASSERT_TRUE(waitFor([&] { return m_child.paints > 0 && at(5, 5) == RGB(0, 0, 255); }, "the first frame"));
   }
   void TearDown() override {
     if (::IsWindow(m_parent.m_hWnd)) m_parent.DestroyWindow();
     QvProcessEvents(0);
+    user::Diagnostics::setActive(m_previous);
+  }
+  // Frames Qt has been handed so far; and a wait for one more than that.
+  long frames() const { return m_diagnostics.framesPresented(); }
+  testing::AssertionResult presentedAfter(long frames) {
+    return waitFor([this, frames] { return m_diagnostics.framesPresented() > frames; }, "a frame to be presented");
   }
   COLORREF at(int x, int y) const { return presented(m_title, m_origin, x, y); }
   void repaint(const CRect* part, COLORREF colour) {
     const int before = m_child.paints;
+    const long handed = frames();
     m_child.colour = colour;
     m_child.InvalidateRect(part, FALSE);
-    ASSERT_TRUE(processUntil([&] { return m_child.paints > before; }));
-    QvProcessEvents(0);
+    ASSERT_TRUE(waitFor([&] { return m_child.paints > before; }, "the repaint"));
+    ASSERT_TRUE(presentedAfter(handed));
   }
 
+  user::Diagnostics m_diagnostics;
+  user::Diagnostics* m_previous = nullptr;
   QString m_title;
   CPoint m_origin{13, 9};
   FillingWnd m_parent;
@@ -119,12 +130,12 @@ TEST_F(PresentedPixels, PaintsDrawingOutsideAPaintAndReadingBackAllAgree) {
     EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 255)) << "the context reads what was presented";
     dc.FillSolidRect(10, 10, 10, 10, RGB(255, 0, 0));
   }
-  EXPECT_TRUE(processUntil([&] { return at(12, 12) == RGB(255, 0, 0); }));
+  EXPECT_TRUE(waitFor([&] { return at(12, 12) == RGB(255, 0, 0); }, "what was drawn outside a paint"));
   EXPECT_EQ(at(5, 5), RGB(0, 0, 255)) << "the rest of the frame stays";
 
   // A partial repaint changes its own area only.
   const CRect part(30, 30, 40, 40);
-  repaint(&part, RGB(0, 255, 0));
+  ASSERT_NO_FATAL_FAILURE(repaint(&part, RGB(0, 255, 0)));
   const struct {
     int x, y;
     COLORREF want;
@@ -138,10 +149,11 @@ TEST_F(PresentedPixels, PaintsDrawingOutsideAPaintAndReadingBackAllAgree) {
   // The parent repainting all of itself leaves the child's pixels alone:
   // Qt's clip for its paint leaves the child out.
   const int parentPaints = m_parent.paints;
+  const long handed = frames();
   m_parent.colour = RGB(0, 128, 128);
   m_parent.Invalidate(FALSE);
-  ASSERT_TRUE(processUntil([&] { return m_parent.paints > parentPaints; }));
-  QvProcessEvents(0);
+  ASSERT_TRUE(waitFor([&] { return m_parent.paints > parentPaints; }, "the parent's repaint"));
+  ASSERT_TRUE(presentedAfter(handed));
   EXPECT_EQ(presented(m_title, m_origin, 90, 30), RGB(0, 128, 128));
 
   // Read back outside a paint: the same picture.
@@ -152,20 +164,20 @@ TEST_F(PresentedPixels, PaintsDrawingOutsideAPaintAndReadingBackAllAgree) {
 
   // A whole repaint in one colour covers everything drawn before, whether
   // in a paint or outside one.
-  repaint(nullptr, RGB(0, 0, 255));
+  ASSERT_NO_FATAL_FAILURE(repaint(nullptr, RGB(0, 0, 255)));
   for (const auto& p : probes) EXPECT_EQ(at(p.x, p.y), RGB(0, 0, 255)) << "repainted " << p.x << "," << p.y;
   {
     CClientDC dc(&m_child);
     dc.FillSolidRect(10, 10, 10, 10, RGB(255, 0, 0));
   }
-  EXPECT_TRUE(processUntil([&] { return at(12, 12) == RGB(255, 0, 0); }));
-  repaint(nullptr, RGB(0, 0, 255));
+  EXPECT_TRUE(waitFor([&] { return at(12, 12) == RGB(255, 0, 0); }, "what was drawn outside a paint"));
+  ASSERT_NO_FATAL_FAILURE(repaint(nullptr, RGB(0, 0, 255)));
   EXPECT_EQ(at(12, 12), RGB(0, 0, 255)) << "drawn outside a paint, then painted over";
 }
 
 TEST_F(PresentedPixels, AMovedOrResizedWindowShowsAndReadsItsLatestPicture) {
   const CRect part(0, 0, 20, 20);
-  repaint(&part, RGB(255, 255, 0));
+  ASSERT_NO_FATAL_FAILURE(repaint(&part, RGB(255, 255, 0)));
   struct Step {
     const char* name;
     CRect rect;
@@ -176,9 +188,12 @@ TEST_F(PresentedPixels, AMovedOrResizedWindowShowsAndReadsItsLatestPicture) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     m_child.colour = RGB(0, 0, 255);
+    const long handed = frames();
     m_child.MoveWindow(&s.rect, TRUE);
     m_origin = s.rect.TopLeft();
-    processUntil([] { return false; }, 150);  // whatever repaints follow
+    // The repaint that follows: of the child, or of the parent where the
+    // child was.
+    ASSERT_TRUE(presentedAfter(handed));
     // Qt may repaint the window whole or keep its pixels: the yellow corner
     // is there whole or not at all, everything else is blue, and reading
     // back gives what is presented.
@@ -199,10 +214,11 @@ TEST_F(PresentedPixels, AWindowShrunkWhileInvalidStillPaintsWhereQtPresentsFrom)
   // Invalidated whole, then made smaller before it paints: what is pending
   // reaches past the new size, and only the part inside is painted.
   const int before = m_child.paints;
+  const long handed = frames();
   m_child.Invalidate(FALSE);
   m_child.MoveWindow(CRect(m_origin, CSize(60, 40)), TRUE);
-  ASSERT_TRUE(processUntil([&] { return m_child.paints > before; }));
-  QvProcessEvents(0);
+  ASSERT_TRUE(waitFor([&] { return m_child.paints > before; }, "the repaint"));
+  ASSERT_TRUE(presentedAfter(handed));
   EXPECT_TRUE(drewIntoTheBackingStore(m_child));
   EXPECT_EQ(at(59, 39), RGB(0, 0, 255));
 }

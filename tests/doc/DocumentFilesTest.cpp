@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -19,6 +19,17 @@ struct stat statOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st;
+}
+
+// What this process has read so far through read(2) and its kin, in bytes;
+// -1 when the kernel does not say.
+long long bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
 }
 
 std::string lastBoxText(const Prompts& p) {
@@ -483,10 +494,12 @@ TEST_F(DocTest, HugeSparseFileOpensAtOnce) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 64LL << 30), 0);  // 64 GiB, no blocks
   ::close(fd);
-  const auto start = std::chrono::steady_clock::now();
+  // Opening reads what the document holds, not the file's 64 GiB: counted
+  // in bytes, which a busy machine does not change as it would a time.
+  const long long before = bytesRead();
+  ASSERT_GE(before, 0);
   EXPECT_EQ(app->OpenDocumentFile(pathOf(path)), doc);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  EXPECT_LT(ms.count(), 1000);
+  EXPECT_LT(bytesRead() - before, 1 << 20);
   EXPECT_EQ(utf8(doc->GetTitle()), "huge");
   command(ID_FILE_SAVE);
   EXPECT_EQ(statOf(path).st_size, 64LL << 30);

@@ -8,9 +8,10 @@
 #include <QTest>
 #include <set>
 
-#include <QElapsedTimer>
+#include <QPropertyAnimation>
 
 #include "FrameFixture.h"
+#include "ProcessUntil.h"
 #include "ToolBarWidgets.h"
 #include "resimages.h"
 #include "resources.h"
@@ -242,11 +243,14 @@ TEST_F(ControlBarTest, IdleWorkIsDueAfterInputButNotAfterTicksAndPaints) {
   // The animation runs: ticks and paints only.
   auto* view = dynamic_cast<CQuorvaneView*>(m_pFrame->GetActiveView());
   ASSERT_NE(view, nullptr);
-  const int angle = view->m_nSpokeAngle;
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 200) QvProcessEvents(10);
-  EXPECT_NE(view->m_nSpokeAngle, angle);
+  int turns = 0;
+  int angle = view->m_nSpokeAngle;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (view->m_nSpokeAngle != angle) ++turns, angle = view->m_nSpokeAngle;
+        return turns >= 5;
+      },
+      "five turns of the spokes"));
   EXPECT_FALSE(QvTakeIdleUpdate());
   QTest::keyClick(ViewWidget(), Qt::Key_CapsLock);
   EXPECT_TRUE(QvTakeIdleUpdate());
@@ -480,7 +484,16 @@ std::string text(const QRect& r) {
   return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
          std::to_string(r.height());
 }
-class DragPreviewTest : public FrameTest, public testing::WithParamInterface<Side> {};
+class DragPreviewTest : public FrameTest, public testing::WithParamInterface<Side> {
+ protected:
+  // The main window animates its docks and the gap for a dragged one into
+  // place; none of that is still moving.
+  bool LayoutSettled() const {
+    for (const QPropertyAnimation* a : Host()->findChildren<QPropertyAnimation*>())
+      if (a->state() == QAbstractAnimation::Running) return false;
+    return true;
+  }
+};
 
 TEST_P(DragPreviewTest, WhileDraggedThePreviewHasTheBarsOwnShape) {
   const Side& side = GetParam();
@@ -499,8 +512,7 @@ TEST_P(DragPreviewTest, WhileDraggedThePreviewHasTheBarsOwnShape) {
       Settle();
     }
     mouse = target;
-    // Past the layout's animation.
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([this] { return LayoutSettled(); }, "the main window's layout animation"));
     Settle();
   };
   auto outline = [this]() -> QRect {
@@ -519,7 +531,7 @@ TEST_P(DragPreviewTest, WhileDraggedThePreviewHasTheBarsOwnShape) {
   const QRect view = Host()->centralWidget()->geometry();
   QWidget* w = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : grip;
   QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(mouse));
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([this] { return LayoutSettled(); }, "the main window's layout animation"));
   Settle();
   ASSERT_EQ(ToolBar()->GetDockedAlignment(), side.alignment);
   // Docked, the bar runs from its gripper to its last button.

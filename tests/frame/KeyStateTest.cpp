@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "FrameFixture.h"
+#include "ProcessUntil.h"
 #include "view/QuorvaneView.h"
 
 namespace {
@@ -20,7 +21,7 @@ class KeyStateTest : public FrameTest {
   void Begin() {
     ASSERT_TRUE(CreateFrame());
     Host()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Host()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Host(), scaledMs(5000)));
   }
   int ViewTimers() const { return QvTimerCount(m_pFrame->GetActiveView()->GetSafeHwnd()); }
 };
@@ -29,8 +30,12 @@ struct Release {
   const char* name;
   Qt::Key key;
   int virtualKey;
-  // Takes the release of `key` away from the view, pressed there before.
-  std::function<void(KeyStateTest&, Qt::Key)> elsewhere;
+  // Takes the release of `key` away from the view, pressed there before;
+  // `held` runs just before the release and `released` just after it, while
+  // the menu or dialog that took it is still up.
+  std::function<void(KeyStateTest&, Qt::Key, const std::function<void()>& held,
+                     const std::function<void()>& released)>
+      elsewhere;
 };
 
 QMenu* OpenFileMenu(QMainWindow* host) {
@@ -42,21 +47,26 @@ QMenu* OpenFileMenu(QMainWindow* host) {
 
 const Release kReleases[] = {
     {"Alt, let go in the menu it opened", Qt::Key_Alt, VK_MENU,
-     [](KeyStateTest& t, Qt::Key key) {
+     [](KeyStateTest& t, Qt::Key key, const std::function<void()>& held, const std::function<void()>& released) {
        QMenu* menu = OpenFileMenu(t.HostWindow());
+       held();
        QTest::keyRelease(menu, key);
+       released();
        QTest::keyClick(menu, Qt::Key_Escape);
        menu->hide();
      }},
     {"Ctrl, let go in a dialog", Qt::Key_Control, VK_CONTROL,
-     [](KeyStateTest& t, Qt::Key key) {
+     [](KeyStateTest& t, Qt::Key key, const std::function<void()>& held, const std::function<void()>& released) {
        QDialog dialog(t.HostWindow());
        dialog.show();
        Settle();
+       held();
        QTest::keyRelease(&dialog, key);
+       released();
        dialog.hide();
      }},
-    {"Shift, let go where no widget saw it", Qt::Key_Shift, VK_SHIFT, [](KeyStateTest&, Qt::Key) {}},
+    {"Shift, let go where no widget saw it", Qt::Key_Shift, VK_SHIFT,
+     [](KeyStateTest&, Qt::Key, const std::function<void()>&, const std::function<void()>&) {}},
 };
 
 TEST_F(KeyStateTest, AModifierLetGoElsewhereIsUpForTheNextKeys) {
@@ -66,7 +76,7 @@ TEST_F(KeyStateTest, AModifierLetGoElsewhereIsUpForTheNextKeys) {
     QWidget* view = ViewWidget();
     QTest::keyPress(view, r.key);
     EXPECT_LT(::GetKeyState(r.virtualKey), 0) << "held while pressed";
-    r.elsewhere(*this, r.key);
+    r.elsewhere(*this, r.key, [] {}, [] {});
     Settle();
     // The next key the view receives says which modifiers are held: Ctrl
     // alone for Ctrl+O, none for g.
@@ -85,17 +95,37 @@ TEST_F(KeyStateTest, AModifierLetGoElsewhereIsUpForTheNextKeys) {
   }
 }
 
+// A modifier key's press as a display reports it once the key is down, with
+// its own flag set: what Qt then takes for the held modifiers (read again
+// when the focus moves to a pop-up) has it too, as a display's would.
+void pressHeld(QWidget* widget, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Alt ? Qt::AltModifier : Qt::ControlModifier);
+  QSpontaneKeyEvent::setSpontaneous(&press);
+  qApp->notify(widget, &press);
+}
+
 // Where a release was seen by a menu or a dialog, the state knows at once,
-// before any further key.
+// before any further key or change of focus.
 TEST_F(KeyStateTest, AReleaseSeenByAMenuOrADialogCountsAtOnce) {
   for (const Release& r : kReleases) {
     if (r.virtualKey == VK_SHIFT) continue;  // seen by none
     SCOPED_TRACE(r.name);
     Begin();
-    QTest::keyPress(ViewWidget(), r.key);
-    r.elsewhere(*this, r.key);
-    EXPECT_GE(::GetKeyState(r.virtualKey), 0);
-    EXPECT_GE(::GetAsyncKeyState(r.virtualKey), 0);
+    pressHeld(ViewWidget(), r.key);
+    EXPECT_LT(::GetKeyState(r.virtualKey), 0) << "down right after the press";
+    int checks = 0;
+    r.elsewhere(
+        *this, r.key,
+        [&] {
+          ++checks;
+          EXPECT_LT(::GetKeyState(r.virtualKey), 0) << "still down once the pop-up is up";
+        },
+        [&] {
+          ++checks;
+          EXPECT_GE(::GetKeyState(r.virtualKey), 0) << "up right after the release in the pop-up";
+          EXPECT_GE(::GetAsyncKeyState(r.virtualKey), 0);
+        });
+    EXPECT_EQ(checks, 2);
     ::DestroyWindow(m_hFrame);
     Settle();
   }

@@ -1,12 +1,16 @@
 // Creating the main frame: what OnCreate builds and in which order, the
 // window's first size and caption, and each way its creation can fail.
 #include <QApplication>
+#include <QBackingStore>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include "Diagnostics.h"
 #include "FrameFixture.h"
+#include "ProcessUntil.h"
 #include "app/MainFrame.h"
+#include "view/QuorvaneView.h"
 
 namespace {
 
@@ -108,24 +112,62 @@ TEST_F(MainFrameCreateTest, WindowIconHoldsEveryImageOfTheGroup) {
 }
 
 // A compositor that honours alpha shows its own background through every
-// pixel whose alpha is not 255: the frame, its view and its toolbar images,
-// drawn onto a transparent picture, must cover every pixel of it.
+// pixel whose alpha is not 255. Looked at where the window system gets them
+// from, the image of the window's backing store (after the first paint,
+// which the view draws straight into it, and after a tick's repaint, which
+// it copies there), and drawn onto a transparent picture, which shows any
+// part of the frame, its view or its toolbar images that covers nothing.
 TEST_F(MainFrameCreateTest, EveryPixelOfTheFrameIsOpaque) {
+  user::Diagnostics diagnostics;
+  struct Restore {
+    user::Diagnostics* previous;
+    ~Restore() { user::Diagnostics::setActive(previous); }
+  } restore{user::Diagnostics::setActive(&diagnostics)};
   ASSERT_TRUE(CreateFrame());
+  ASSERT_TRUE(waitFor([&] { return Host()->windowHandle()->isExposed() && diagnostics.framesPresented() > 0; },
+                      "the frame's first paint"));
   Settle();
-  QImage picture(Host()->size(), QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::transparent);
-  Host()->render(&picture);
-  int seeThrough = 0;
-  QPoint first(-1, -1);
-  for (int y = 0; y < picture.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-    for (int x = 0; x < picture.width(); ++x) {
-      if (qAlpha(row[x]) == 255) continue;
-      if (seeThrough++ == 0) first = QPoint(x, y);
+  // The top byte of each pixel as stored (QImage::pixel would make one of
+  // Format_RGB32 opaque on the way): how many are not 0xFF, and the first.
+  const auto seeThrough = [](const QImage& image, QPoint* first) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(row[x]) != 255 && count++ == 0) *first = QPoint(x, y);
     }
+    return count;
+  };
+  const auto backingStore = [this] {
+    QPaintDevice* device = Host()->backingStore() ? Host()->backingStore()->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? *static_cast<QImage*>(device) : QImage();
+  };
+  const auto rendered = [this] {
+    QImage picture(Host()->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    Host()->render(&picture);
+    return picture;
+  };
+  const auto tick = [&] {
+    const long presented = diagnostics.framesPresented();
+    m_pFrame->GetActiveView()->SendMessage(WM_TIMER, IDT_SPOKES);
+    EXPECT_TRUE(waitFor([&] { return diagnostics.framesPresented() > presented; }, "the tick's frame"));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> before;
+    std::function<QImage()> capture;
+  } captures[] = {{"the backing store after the first paint", [] {}, backingStore},
+                  {"the backing store after a tick", tick, backingStore},
+                  {"drawn onto a transparent picture", [] {}, rendered}};
+  for (const auto& c : captures) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    const QImage image = c.capture();
+    ASSERT_EQ(image.size(), Host()->size() * Host()->devicePixelRatio());
+    QPoint first(-1, -1);
+    EXPECT_EQ(seeThrough(image, &first), 0) << "first at " << first.x() << "," << first.y();
   }
-  EXPECT_EQ(seeThrough, 0) << "first at " << first.x() << "," << first.y();
 }
 
 TEST_F(MainFrameCreateTest, FirstSizeShowsTheWholeSceneWhereTheScreenAllowsAndNeverExceedsIt) {
@@ -261,7 +303,7 @@ TEST_F(MainFrameCreateTest, ClosingTheMainFrameDestroysItAndEndsTheMessageLoop) 
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  guard.start(3000);
+  guard.start(scaledMs(3000));
   EXPECT_EQ(QvRunMessageLoop(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "FrameFixture.h"
+#include "ProcessUntil.h"
 #include "view/QuorvaneView.h"
 
 namespace {
@@ -61,7 +62,7 @@ class MenuBarKeyboardTest : public FrameTest {
   void Begin() {
     ASSERT_TRUE(CreateFrame());
     Host()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Host()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Host(), scaledMs(5000)));
     ASSERT_EQ(QApplication::focusWidget(), ViewWidget());
   }
   void End() {

@@ -16,6 +16,7 @@
 
 #include "DialogHost.h"
 #include "DialogUnits.h"
+#include "ProcessUntil.h"
 #include "app/AboutDlg.h"
 #include "hostwidget.h"
 #include "restemplates.h"
@@ -64,7 +65,7 @@ class AboutBox : public testing::Test {
       afx_detail::DialogHost* host = dlg.GetHostDialog();
       ASSERT_NE(host, nullptr);
       // A dialog that does not close the way it should still ends the test.
-      QTimer::singleShot(3000, host, [host] { host->done(kStillOpen); });
+      QTimer::singleShot(scaledMs(3000), host, [host] { host->done(kStillOpen); });
       whileOpen(host);
     });
     return dlg.DoModal();

@@ -89,7 +89,7 @@ TEST_P(QuitSignal, EndsAnOpenDialogFirst) {
   CAboutDlg dlg;
   INT_PTR result = 0;
   QTimer::singleShot(50, [&] { raise(GetParam()); });
-  QTimer::singleShot(5000, [&] {
+  QTimer::singleShot(scaledMs(5000), [&] {
     if (dlg.GetHostDialog()) dlg.GetHostDialog()->done(-2);  // keeps a failing run short
   });
   result = dlg.DoModal();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "ProcessUntil.h"
 #include "view/QuorvaneView.h"
 
 namespace {
@@ -85,9 +86,14 @@ TEST_F(ViewWindowTest, ASecondGReplacesTheTimersAndKeepsTheValues) {
   EXPECT_EQ(m_view->m_nStripeShift, 25);
 }
 
+// On a view larger than the scene, so that the scene's own rectangle is not
+// the whole client area.
 TEST_F(ViewWindowTest, EveryTickInvalidatesTheWholeClientAreaWithoutErase) {
+  ASSERT_TRUE(::MoveWindow(m_hwnd, 0, 0, 1400, 700, FALSE));
   RECT client{};
   ::GetClientRect(m_hwnd, &client);
+  ASSERT_GT(client.right, 1300);
+  ASSERT_GT(client.bottom, 600);
   for (const UINT_PTR id : {IDT_STRIPES, IDT_SPOKES, UINT_PTR{300}}) {
     ::ValidateRect(m_hwnd, nullptr);
     const int angle = m_view->m_nSpokeAngle;
@@ -107,16 +113,18 @@ TEST_F(ViewWindowTest, EveryTickInvalidatesTheWholeClientAreaWithoutErase) {
   }
 }
 
+// Counts until the figures are reached: however slowly the ticks come, the
+// values step as they should.
 TEST_F(ViewWindowTest, RunningTimersAnimateTheView) {
   m_view->ShowWindow(SW_SHOW);
   type(u'g');
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(10000));
   int flips = 0;
   int lastShift = m_view->m_nStripeShift;
   int turns = 0;
   int lastAngle = m_view->m_nSpokeAngle;
   while ((flips < 2 || turns < 20) && std::chrono::steady_clock::now() < deadline) {
-    QvProcessEvents(20);
+    processEventsOnce(20);
     if (m_view->m_nStripeShift != lastShift) ++flips, lastShift = m_view->m_nStripeShift;
     if (m_view->m_nSpokeAngle != lastAngle) ++turns, lastAngle = m_view->m_nSpokeAngle;
     ASSERT_GE(m_view->m_nSpokeAngle, 0);

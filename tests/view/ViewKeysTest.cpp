@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ProcessUntil.h"
 #include "view/QuorvaneView.h"
 
 namespace {
@@ -111,19 +112,37 @@ TEST_F(ViewKeysTest, CharactersAndTicksGoOnToTheDefaultProcessingAfterTheirWork)
   EXPECT_EQ(m_view->anglesAtDefault, (std::vector<int>{0, 0, 24, 24, 24}));
 }
 
+// No event is handled meanwhile, so no tick starts a period anew: a period
+// that was not started again by the second g has run down. A restarted one
+// has lost at most the time the restart took to read, which is measured; a
+// try in which that time was too long to tell the two apart is made again.
 TEST_F(ViewKeysTest, ASecondGStartsBothPeriodsAgain) {
+  using Clock = std::chrono::steady_clock;
   const int running = ::QvRunningTimerCount();
   ::SendMessageW(m_hwnd, WM_CHAR, u'g', 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
-  UINT stripesLeft = 0;
-  ASSERT_TRUE(::QvGetTimerRemaining(m_hwnd, IDT_STRIPES, &stripesLeft));
-  ASSERT_LE(stripesLeft, 150u - 60u) << "the first period has been running for a while";
-  ::SendMessageW(m_hwnd, WM_CHAR, u'g', 1);
-  UINT spokesLeft = 0;
-  ASSERT_TRUE(::QvGetTimerRemaining(m_hwnd, IDT_STRIPES, &stripesLeft));
-  ASSERT_TRUE(::QvGetTimerRemaining(m_hwnd, IDT_SPOKES, &spokesLeft));
-  EXPECT_GE(stripesLeft, 150u - 15u);
-  EXPECT_GE(spokesLeft, 10u - 5u);
+  const auto stripesLeft = [&] {
+    UINT ms = 0;
+    return ::QvGetTimerRemaining(m_hwnd, IDT_STRIPES, &ms) ? static_cast<long>(ms) : -1;
+  };
+  const auto giveUp = Clock::now() + std::chrono::milliseconds(scaledMs(3000));
+  long took = -1;
+  UINT stripes = 0;
+  UINT spokes = 0;
+  while (Clock::now() < giveUp) {
+    while (stripesLeft() > 150 - 60 && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const long left = stripesLeft();
+    ASSERT_TRUE(left >= 0 && left <= 150 - 60) << left << " ms left: the first period has been running for a while";
+    const auto before = Clock::now();
+    ::SendMessageW(m_hwnd, WM_CHAR, u'g', 1);
+    ASSERT_TRUE(::QvGetTimerRemaining(m_hwnd, IDT_STRIPES, &stripes));
+    ASSERT_TRUE(::QvGetTimerRemaining(m_hwnd, IDT_SPOKES, &spokes));
+    took = static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - before).count());
+    if (took <= 3) break;
+  }
+  ASSERT_GE(took, 0);
+  ASSERT_LE(took, 3) << "no try read the restarted periods within 3 ms";
+  EXPECT_GE(static_cast<long>(stripes), 150 - took - 1);
+  EXPECT_GE(static_cast<long>(spokes), 10 - took - 1);
   EXPECT_EQ(::QvTimerCount(m_hwnd), 2);
   EXPECT_EQ(::QvRunningTimerCount(), running + 2) << "the first pair was stopped";
 }
@@ -134,7 +153,8 @@ TEST_F(ViewKeysTest, TimersStopWhenTheWindowIsDestroyed) {
   ASSERT_EQ(::QvRunningTimerCount(), before + 2);
   ::DestroyWindow(m_hwnd);
   EXPECT_EQ(::QvRunningTimerCount(), before);
-  QvProcessEvents(50);  // no tick may reach the deleted view
+  // Past the next tick of both periods: none may reach the deleted view.
+  ASSERT_TRUE(processPast(160));
   EXPECT_EQ(::QvRunningTimerCount(), before);
 }
 

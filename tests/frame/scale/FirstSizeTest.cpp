@@ -15,6 +15,7 @@
 
 #include "../FrameFixture.h"
 #include "DialogHost.h"
+#include "ProcessUntil.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(FirstSizeTest, AboutPictureIsTheBestFittingIconImage) {
   QTimer::singleShot(0, [&] {
     afx_detail::DialogHost* host = dlg.GetHostDialog();
     ASSERT_NE(host, nullptr);
-    QTimer::singleShot(3000, host, [host] { host->done(IDCANCEL); });
+    QTimer::singleShot(scaledMs(3000), host, [host] { host->done(IDCANCEL); });
     const qreal ratio = host->devicePixelRatioF();
     QLabel* picture = nullptr;
     for (QLabel* label : host->findChildren<QLabel*>())

@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
+#include "ProcessUntil.h"
 #include "afxwin.h"
 #include "hostwidget.h"
 
@@ -46,9 +46,7 @@ TEST(DevicePixels, OneUnitIsOneDevicePixel) {
   ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), u"scaled", WS_OVERLAPPEDWINDOW, CRect(0, 0, 101, 61),
                            nullptr, 0));
   wnd.ShowWindow(SW_SHOW);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (wnd.paints == 0 && std::chrono::steady_clock::now() < deadline) QvProcessEvents(10);
-  ASSERT_GT(wnd.paints, 0);
+  ASSERT_TRUE(waitFor([&] { return wnd.paints > 0; }, "the first paint", 3000));
 
   QWidget* widget = QvTopLevelWidget(wnd.GetSafeHwnd());
   ASSERT_NE(widget, nullptr);

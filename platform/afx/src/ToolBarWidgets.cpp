@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "ToolBarDockDrag.h"
 #include "ToolBarDragPreview.h"
@@ -105,6 +107,29 @@ class BarItemAccessible : public QAccessibleWidget {
     }
     QAccessibleWidget::doAction(name);
   }
+};
+
+// While it lives, the one warning Qt gives when a window that takes no
+// keyboard is asked to become active is left out; every other message goes
+// where it went before.
+class RefusedActivationQuiet {
+ public:
+  RefusedActivationQuiet() { s_previous = qInstallMessageHandler(&filter); }
+  ~RefusedActivationQuiet() { qInstallMessageHandler(s_previous); }
+  RefusedActivationQuiet(const RefusedActivationQuiet&) = delete;
+  RefusedActivationQuiet& operator=(const RefusedActivationQuiet&) = delete;
+
+ private:
+  static void filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("requestActivate() called for")) &&
+        text.contains(QLatin1String("Qt::WindowDoesNotAcceptFocus")))
+      return;
+    if (s_previous)
+      s_previous(type, context, text);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
+  static inline QtMessageHandler s_previous = nullptr;
 };
 
 QAccessibleInterface* barAccessible(const QString&, QObject* object) {
@@ -410,6 +435,8 @@ ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, p
   new DockPreview(this);
   if (auto* frame = qobject_cast<QMainWindow*>(parent)) new DockDropTarget(this, frame);
   setObjectName(QStringLiteral("toolbar"));
+  // The floating bar is shown without taking the keyboard from the frame.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setTitleBarWidget(new BarGripper(this));
   m_area = new QWidget(this);
   m_flow = new ButtonFlowLayout(m_area);
@@ -506,6 +533,36 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
 }
 
 bool ToolDock::event(QEvent* event) {
+  // The dock widget sets its window's flags afresh each time it floats or
+  // is let go after a drag: its window never takes the keyboard, whatever
+  // the window manager would give it on a show or a click, so that the
+  // frame keeps its accelerators and its view the keys.
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) keepKeyboardAway();
+  // Where the window system gives the floating bar's window the keyboard
+  // all the same (a Wayland compositor gives it to every window it maps or
+  // that is clicked), the keys typed there are the frame's: they go to the
+  // widget that has the frame's focus, its view, and through it to the
+  // frame's accelerators.
+  if (isWindow() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (QWidget* frame = parentWidget()) {
+      QWidget* target = frame->focusWidget() ? frame->focusWidget() : frame;
+      const std::unique_ptr<QEvent> copy(event->clone());
+      QApplication::sendEvent(target, copy.get());
+      event->setAccepted(copy->isAccepted());
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    // A drag that leaves the bar floating ends with the dock widget asking
+    // for its window's activation, which that window refuses, with a
+    // warning for every drag: the warning is not shown.
+    const RefusedActivationQuiet quiet;
+    return dockEvent(event);
+  }
+  return dockEvent(event);
+}
+
+bool ToolDock::dockEvent(QEvent* event) {
   // The dock widget drags itself on a press on its title; the size it gives
   // the frame's layout meanwhile is set before it acts on the press, and
   // given up before it docks on the release.
@@ -517,6 +574,14 @@ bool ToolDock::event(QEvent* event) {
     followDrag();
   }
   return QDockWidget::event(event);
+}
+
+void ToolDock::keepKeyboardAway() {
+  if (!isWindow()) return;
+  const Qt::WindowFlags flags = windowFlags();
+  if (!flags.testFlag(Qt::WindowDoesNotAcceptFocus)) overrideWindowFlags(flags | Qt::WindowDoesNotAcceptFocus);
+  if (QWindow* w = windowHandle(); w && !w->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+    w->setFlags(w->flags() | Qt::WindowDoesNotAcceptFocus);
 }
 
 void ToolDock::followDrag() {

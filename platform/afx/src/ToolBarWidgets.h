@@ -131,6 +131,8 @@ class ToolDock : public QDockWidget {
  private:
   bool event(QEvent* event) override;
   void followDrag();
+  void keepKeyboardAway();
+  bool dockEvent(QEvent* event);
   QWidget* m_area;
   ButtonFlowLayout* m_flow;
   // The gripper that docks a floating bar by drag and drop, where the

@@ -403,15 +403,17 @@ TEST_F(ControlBarTest, AssistiveTechnologiesSeeAToolBarOfButtons) {
   struct Item {
     QAccessible::Role role;
     const char16_t* name;
+    const char16_t* tip;
     bool enabled;
   };
   const Item items[] = {
-      {QAccessible::Button, u"새로 만들기", true}, {QAccessible::Button, u"열기", true},
-      {QAccessible::Button, u"저장", true},       {QAccessible::Separator, u"", true},
-      {QAccessible::Button, u"잘라내기", false},  {QAccessible::Button, u"복사", false},
-      {QAccessible::Button, u"붙여넣기", false},  {QAccessible::Separator, u"", true},
-      // The resources give Print no prompt and no tooltip.
-      {QAccessible::Button, u"", false},          {QAccessible::Button, u"정보", true},
+      {QAccessible::Button, u"새로 만들기", u"새로 만들기", true}, {QAccessible::Button, u"열기", u"열기", true},
+      {QAccessible::Button, u"저장", u"저장", true},               {QAccessible::Separator, u"", u"", true},
+      {QAccessible::Button, u"잘라내기", u"잘라내기", false},      {QAccessible::Button, u"복사", u"복사", false},
+      {QAccessible::Button, u"붙여넣기", u"붙여넣기", false},      {QAccessible::Separator, u"", u"", true},
+      // The resources give Print no prompt and no tooltip: it goes by the
+      // library's own name for the command.
+      {QAccessible::Button, u"인쇄", u"", false},                  {QAccessible::Button, u"정보", u"정보", true},
   };
   for (bool floating : {false, true}) {
     SCOPED_TRACE(floating ? "floating" : "docked");
@@ -433,8 +435,8 @@ TEST_F(ControlBarTest, AssistiveTechnologiesSeeAToolBarOfButtons) {
       EXPECT_EQ(bar->indexOfChild(child), i);
       if (items[i].role != QAccessible::Button) continue;
       EXPECT_EQ(child->text(QAccessible::Name), QString::fromUtf16(items[i].name));
-      EXPECT_EQ(child->text(QAccessible::Help), QString::fromUtf16(items[i].name)) << "the tooltip";
-      EXPECT_EQ(child->text(QAccessible::Description).isEmpty(), items[i].name[0] == 0) << "the prompt";
+      EXPECT_EQ(child->text(QAccessible::Help), QString::fromUtf16(items[i].tip)) << "the tooltip";
+      EXPECT_EQ(child->text(QAccessible::Description).isEmpty(), items[i].tip[0] == 0) << "the prompt";
       EXPECT_EQ(child->state().disabled, !items[i].enabled);
     }
     if (floating) {

@@ -312,10 +312,45 @@ void BarSeparator::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &opt, &p, this);
 }
 
+// ---- CaptionCloseBox ---------------------------------------------------------------
+
+// The close box of the floating caption: a cross in the caption's text
+// colour on the caption's colour, a shade lighter while the pointer is over
+// it and darker while it is pressed, so that the cross always stands out
+// (a style's own hover face is light, and the light cross would vanish).
+class CaptionCloseBox : public QToolButton {
+ public:
+  explicit CaptionCloseBox(QWidget* parent) : QToolButton(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QColor face = palette().color(QPalette::Highlight);
+    if (isDown())
+      face = face.darker(135);
+    else if (underMouse())
+      face = face.lighter(125);
+    p.fillRect(rect(), face);
+    const qreal inset = std::max(3.0, width() / 4.0);
+    const QRectF cross = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
+    p.drawLine(cross.topLeft(), cross.bottomRight());
+    p.drawLine(cross.topRight(), cross.bottomLeft());
+  }
+  void enterEvent(QEnterEvent* event) override {
+    QToolButton::enterEvent(event);
+    update();
+  }
+  void leaveEvent(QEvent* event) override {
+    QToolButton::leaveEvent(event);
+    update();
+  }
+};
+
 // ---- BarGripper -------------------------------------------------------------------
 
-BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock), m_close(new QToolButton(this)) {
-  m_close->setAutoRaise(true);
+BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock), m_close(new CaptionCloseBox(this)) {
   m_close->setFocusPolicy(Qt::NoFocus);
   m_close->setAccessibleName(QCoreApplication::translate("QDockWidget", "Close"));
   m_close->setToolTip(m_close->accessibleName());
@@ -334,20 +369,6 @@ void BarGripper::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int side = std::max(0, height() - 2);
   m_close->setGeometry(width() - side - 1, 1, side, side);
-  // A cross in the caption's text colour, as the caption's own close box.
-  const int cross = std::max(4, side - 8);
-  const qreal ratio = devicePixelRatioF();
-  QPixmap mark(QSize(cross, cross) * ratio);
-  mark.setDevicePixelRatio(ratio);
-  mark.fill(Qt::transparent);
-  QPainter p(&mark);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
-  p.drawLine(QPointF(1, 1), QPointF(cross - 1, cross - 1));
-  p.drawLine(QPointF(cross - 1, 1), QPointF(1, cross - 1));
-  p.end();
-  m_close->setIcon(QIcon(mark));
-  m_close->setIconSize(QSize(cross, cross));
 }
 
 bool BarGripper::vertical() const { return m_dock->features().testFlag(QDockWidget::DockWidgetVerticalTitleBar); }

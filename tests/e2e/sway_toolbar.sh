@@ -107,9 +107,19 @@ keys_reach_frame "toolbar moved by its title"
 
 # By its own gripper (at its leading end, below the title) onto the middle
 # of the frame: no side takes it, it floats on where it was.
-drag $((mx + 4)) $((my + 30)) $((wx + ww / 2)) $((wy + wh / 2))
+drag $((mx + 4)) $((my + 30)) $((wx + ww / 2)) $((wy + wh / 2)) over_middle
 read -r nx ny _ _ <<<"$(wait_floating)" || fail "dropped on the middle of the frame, the toolbar is gone"
 [ "$nx $ny" = "$mx $my" ] || fail "dropped on the middle of the frame, the toolbar moved from ($mx,$my) to ($nx,$ny)"
+# While it was dragged, no second copy of the bar followed the pointer:
+# around the pointer the capture shows no more of the bar's yellow (its
+# Open and About images) than the frame shows there once the drag is over.
+shot after_middle
+near="300x120+$((wx + ww / 2 - 40))+$((wy + wh / 2 - 50))"
+yellow_in() {
+  convert "$work/$1.png" -crop "$near" +repage -fx '(r>0.75&&g>0.75&&b<0.3)?1:0' -format '%[fx:round(mean*w*h)]' info:
+}
+[ "$(yellow_in over_middle)" -le "$(( $(yellow_in after_middle) + 3 ))" ] ||
+  fail "a copy of the toolbar followed the pointer ($(yellow_in over_middle) yellow pixels where $(yellow_in after_middle) are)"
 
 # By its own gripper onto the frame's left side: outlined there while the
 # button is down (the view is white there otherwise), docked there on the

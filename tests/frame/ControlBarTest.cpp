@@ -364,9 +364,11 @@ TEST_F(ControlBarTest, TheFloatingCaptionsCloseBoxHidesTheBar) {
   EXPECT_FALSE(closeBox()->isVisible());
 }
 
-// At every width of a floating bar, a separator shown stands between two
-// buttons of its row: no row starts or ends with one.
-TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
+// At every width of a floating bar, each separator shown stands between two
+// buttons of its row, or runs across the bar between two rows; no row starts
+// or ends with one; and where the rows break between two groups of buttons,
+// a separator runs between those rows.
+TEST_F(ControlBarTest, AWrappedFloatingBarShowsItsGroupBreaksBetweenRows) {
   ASSERT_TRUE(CreateFrame());
   m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
   Settle();
@@ -375,23 +377,57 @@ TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
   for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (dynamic_cast<afx_detail::BarSeparator*>(w)) separators.push_back(w);
   ASSERT_EQ(separators.size(), 2u);
+  // The bar's groups: New, Open, Save | Cut, Copy, Paste | Print, About.
+  const int groupOf[] = {0, 0, 0, 1, 1, 1, 2, 2};
   const int full = area->layout()->sizeHint().width();
+  int breaksSeen = 0;
   for (int width = area->layout()->minimumSize().width(); width <= full; ++width) {
     SCOPED_TRACE(testing::Message() << "width " << width);
     area->layout()->setGeometry(QRect(0, 0, width, 1000));
+    const std::vector<QToolButton*> buttons = Buttons();
     for (QWidget* sep : separators) {
       const QRect r = sep->geometry();
       if (r.isEmpty()) continue;
       bool before = false;
       bool after = false;
-      for (QToolButton* b : Buttons()) {
-        if (b->geometry().top() != r.top()) continue;
-        before = before || b->geometry().right() < r.left();
-        after = after || b->geometry().left() > r.right();
+      bool above = false;
+      bool below = false;
+      for (QToolButton* b : buttons) {
+        const QRect g = b->geometry();
+        if (g.top() == r.top()) {
+          before = before || g.right() < r.left();
+          after = after || g.left() > r.right();
+        }
+        above = above || g.bottom() < r.top();
+        below = below || g.top() > r.bottom();
+        EXPECT_FALSE(g.intersects(r)) << "separator at " << r.x() << "," << r.y() << " over a button";
       }
-      EXPECT_TRUE(before && after) << "separator at " << r.x() << "," << r.y();
+      const bool across = r.width() > r.height();
+      if (across)
+        EXPECT_TRUE(above && below && r.width() >= buttons.front()->width()) << "separator at " << r.y();
+      else
+        EXPECT_TRUE(before && after) << "separator at " << r.x() << "," << r.y();
+    }
+    // Each break between rows that is a break between groups shows one.
+    for (std::size_t i = 1; i < buttons.size(); ++i) {
+      const QRect up = buttons[i - 1]->geometry();
+      const QRect down = buttons[i]->geometry();
+      if (down.top() == up.top() || groupOf[i - 1] == groupOf[i]) continue;
+      ++breaksSeen;
+      bool shown = false;
+      for (QWidget* sep : separators) {
+        const QRect r = sep->geometry();
+        shown = shown || (!r.isEmpty() && r.width() > r.height() && r.top() > up.bottom() && r.bottom() < down.top());
+      }
+      EXPECT_TRUE(shown) << "no separator between the rows at " << up.bottom() << " and " << down.top();
     }
   }
+  EXPECT_GT(breaksSeen, 0) << "no width broke the rows between groups";
+  // The bar is as tall as its rows and the separators between them.
+  ToolDock()->resize(ToolDock()->width() / 2, ToolDock()->height());
+  Settle();
+  EXPECT_EQ(area->height(), area->layout()->heightForWidth(area->width()));
+  for (QToolButton* b : Buttons()) EXPECT_TRUE(area->rect().contains(b->geometry()));
 }
 
 // What a screen reader is told: a tool bar called 도구 모음, docked or

@@ -226,7 +226,6 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
   int lineExtent = 0;  // height of the current row, or width of the column
   int right = inner.x();
   int bottom = inner.y();
-  bool wrapNext = false;
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     QLayoutItem* item = m_items[i];
     QSize s = item->sizeHint();
@@ -240,26 +239,37 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
       bottom = std::max(bottom, y);
       continue;
     }
-    if (m_mode == FlowMode::Wrap && x > inner.x() && (wrapNext || x + s.width() > inner.right() + 1)) {
-      // The next row; a separator at a row's end is not drawn at its start.
+    if (m_mode == FlowMode::Wrap && separator) {
+      auto* line = static_cast<BarSeparator*>(item->widget());
+      s = BarSeparator::sizeFor(true);
+      // Where the next button would not fit after it, the separator ends its
+      // group's row and runs across the bar between that row and the next,
+      // as wrapped bars show a group break; as the last item, or at the
+      // start of the bar, it separates nothing.
+      const int next = i + 1 < m_items.size() ? m_items[i + 1]->sizeHint().width() : 0;
+      if (!next || x == inner.x()) {
+        if (apply) item->setGeometry(QRect());
+        continue;
+      }
+      if (x + s.width() + next > inner.right() + 1) {
+        const int thickness = BarSeparator::sizeFor(false).height();
+        y += lineExtent;
+        if (apply) {
+          line->setVerticalLine(false);
+          item->setGeometry(QRect(inner.x(), y, std::max(0, inner.width()), thickness));
+        }
+        y += thickness;
+        x = inner.x();
+        lineExtent = 0;
+        bottom = std::max(bottom, y);
+        continue;
+      }
+      if (apply) line->setVerticalLine(true);
+    } else if (m_mode == FlowMode::Wrap && x > inner.x() && x + s.width() > inner.right() + 1) {
+      // The next row, within a group.
       y += lineExtent;
       x = inner.x();
       lineExtent = 0;
-      if (separator) {
-        if (apply) item->setGeometry(QRect());
-        continue;
-      }
-    }
-    wrapNext = false;
-    if (m_mode == FlowMode::Wrap && separator && x > inner.x()) {
-      // A separator that the next button would follow onto a new row ends
-      // no row: the row ends with the button before it instead.
-      const int next = i + 1 < m_items.size() ? m_items[i + 1]->sizeHint().width() : 0;
-      if (!next || x + s.width() + next > inner.right() + 1) {
-        if (apply) item->setGeometry(QRect());
-        wrapNext = true;
-        continue;
-      }
     }
     if (apply) item->setGeometry(QRect(QPoint(x, y), s));
     x += s.width();

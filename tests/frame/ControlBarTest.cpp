@@ -578,3 +578,34 @@ INSTANTIATE_TEST_SUITE_P(EachSide, DragPreviewTest,
                          [](const testing::TestParamInfo<Side>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A double-click on the docked bar's gripper floats it where it last
+// floated, in the shape it had there.
+TEST_F(ControlBarTest, ADoubleClickOnTheDockedGripperFloatsTheBarAtItsLastPlaceAndSize) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->FloatControlBar(ToolBar(), CPoint(300, 250));
+  Settle();
+  ToolDock()->resize(ToolDock()->width() / 2 + 20, ToolDock()->height());
+  Settle();
+  QTest::qWait(50);
+  Settle();
+  const QRect floated = ToolDock()->geometry();
+  ASSERT_GT(rowsOf(Buttons()).size(), 1u);
+  for (DWORD side : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT}) {
+    SCOPED_TRACE(side == AFX_IDW_DOCKBAR_TOP ? "docked at the top" : "docked on the left");
+    m_pFrame->DockControlBar(ToolBar(), side);
+    Settle();
+    ASSERT_FALSE(ToolBar()->IsFloating());
+    QWidget* grip = ToolDock()->titleBarWidget();
+    QTest::mouseDClick(grip, Qt::LeftButton, {}, QPoint(grip->width() / 2, grip->height() / 2));
+    Settle();
+    QTest::qWait(50);
+    Settle();
+    ASSERT_TRUE(ToolBar()->IsFloating());
+    EXPECT_EQ(ToolDock()->geometry(), floated) << text(ToolDock()->geometry()) << " instead of " << text(floated);
+  }
+}
+
+}  // namespace

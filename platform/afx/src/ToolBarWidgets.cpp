@@ -492,6 +492,7 @@ ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, p
 void ToolDock::resizeEvent(QResizeEvent* event) {
   QDockWidget::resizeEvent(event);
   if (!isFloating()) return;
+  if (!m_dragged && m_floatShaped) m_floatingSize = size();
   // A floating bar is as tall as its rows at the width the user gave it.
   QTimer::singleShot(0, this, [this] {
     if (!isFloating()) return;
@@ -525,12 +526,18 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
     const bool dropGrip = BarGripper::windowsMovedByCompositor();
     m_dropGrip->setVisible(dropGrip);
     m_flow->setLead(dropGrip ? m_dropGrip : nullptr, DockDragGrip::kWidth);
-    // Undocked from a whole side, it floats as one row of its buttons; a
-    // shape the user gave it while floating before is kept.
+    // Floated other than by a drag (a double-click on its docked gripper,
+    // the program), it takes the shape it last had floating. Dragged out of
+    // a whole side, it floats as one row of its buttons; a shape the user
+    // gave it while floating before is kept.
     const QSize oneRow = m_flow->lineSize(false) + QSize(m_flow->leadWidth(), 0);
-    if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
+    if (!m_dragged && m_floatingSize.isValid())
+      resize(m_floatingSize);
+    else if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
       resize(size() - m_area->size() + oneRow);
+    m_floatShaped = true;
   } else {
+    m_floatShaped = false;
     m_dropGrip->hide();
     m_flow->setLead(nullptr, 0);
     if (area == Qt::NoDockWidgetArea) {

@@ -139,6 +139,10 @@ class ToolDock : public QDockWidget {
   // compositor moves it (see ToolBarDockDrag.h).
   QWidget* m_dropGrip;
   bool m_dragged = false;
+  // Its size when it last floated, once it has floated; sizes count from
+  // the shape it takes on floating.
+  QSize m_floatingSize;
+  bool m_floatShaped = false;
   std::function<void()> m_onClose;
 };
 

@@ -16,7 +16,7 @@ source "$here/sway_session.sh"
 
 start_sway 1280x720
 export DISPLAY=$sway_display
-as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
+as_sway_user env QT_QPA_PLATFORM=wayland QUORVANE_DIAGNOSTICS=1 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
 shot_prefix=sway_
@@ -52,6 +52,30 @@ view_menu_toolbar() {
   fi
 }
 
+# The keyboard stays the frame's whatever is done to the toolbar: keys typed
+# on the display go where sway sends them (it gives every window it maps or
+# that is clicked the keyboard, the floating bar too), and still Ctrl+O opens
+# the Open dialog (closed again with Escape) and, the first time, g starts
+# the animation. One row of the keyboard table per call.
+keyboard_rows=("| compositor | after | g animates | Ctrl+O opens Open |" "|---|---|---|---|")
+animating() { grep -qE ' 200=[1-9]' "$work/program.log"; }
+open_dialog() { [ -n "$(sway_rect '^열기$')" ]; }
+no_open_dialog() { [ -z "$(sway_rect '^열기$')" ]; }
+keys_reach_frame() {
+  local g=-
+  if [ -z "${animation_started:-}" ]; then
+    xdotool key g
+    wait_for 5 "g to start the animation after: $1" animating
+    g=yes
+    animation_started=1
+  fi
+  xdotool key ctrl+o
+  wait_for 5 "Ctrl+O to open the Open dialog after: $1" open_dialog
+  xdotool key Escape
+  wait_for 5 "Escape to close the Open dialog after: $1" no_open_dialog
+  keyboard_rows+=("| sway | $1 | $g | yes |")
+}
+
 for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
 read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
 [ -n "$wx" ] || fail "no main window on sway"
@@ -69,18 +93,33 @@ black=$(convert "$work/floating.png" -crop "16x16+$((fx + 14))+$((fy + 23))" +re
 # Floating it leaves the frame as it was, not marked as wanting attention.
 sleep 0.5
 [ "$(sway_urgent 'Quorvane$')" = false ] || fail "the frame is marked as wanting attention after the toolbar floated"
+keys_reach_frame "toolbar dragged out"
+# A click on its New button works and leaves the keys with the frame.
+xdotool mousemove $((fx + 22)) $((fy + 31)) click 1
+keys_reach_frame "New clicked on the floating toolbar"
 
 # By its title, through the compositor.
 drag $((fx + 40)) $((fy + 7)) $((fx + 340)) $((fy - 120))
 sleep 0.5
 read -r mx my _ _ <<<"$(floating)"
 [ -n "$mx" ] && [ $((mx - fx)) -ge 200 ] || fail "floating toolbar at ($fx,$fy) moved to ($mx,$my)"
+keys_reach_frame "toolbar moved by its title"
 
 # By its own gripper (at its leading end, below the title) onto the middle
 # of the frame: no side takes it, it floats on where it was.
-drag $((mx + 4)) $((my + 30)) $((wx + ww / 2)) $((wy + wh / 2))
+drag $((mx + 4)) $((my + 30)) $((wx + ww / 2)) $((wy + wh / 2)) over_middle
 read -r nx ny _ _ <<<"$(wait_floating)" || fail "dropped on the middle of the frame, the toolbar is gone"
 [ "$nx $ny" = "$mx $my" ] || fail "dropped on the middle of the frame, the toolbar moved from ($mx,$my) to ($nx,$ny)"
+# While it was dragged, no second copy of the bar followed the pointer:
+# around the pointer the capture shows no more of the bar's yellow (its
+# Open and About images) than the frame shows there once the drag is over.
+shot after_middle
+near="300x120+$((wx + ww / 2 - 40))+$((wy + wh / 2 - 50))"
+yellow_in() {
+  convert "$work/$1.png" -crop "$near" +repage -fx '(r>0.75&&g>0.75&&b<0.3)?1:0' -format '%[fx:round(mean*w*h)]' info:
+}
+[ "$(yellow_in over_middle)" -le "$(( $(yellow_in after_middle) + 3 ))" ] ||
+  fail "a copy of the toolbar followed the pointer ($(yellow_in over_middle) yellow pixels where $(yellow_in after_middle) are)"
 
 # By its own gripper onto the frame's left side: outlined there while the
 # button is down (the view is white there otherwise), docked there on the
@@ -107,6 +146,7 @@ double_click $((fx + 40)) $((fy + 7))
 wait_floating none || fail "a double-click on the title did not dock the toolbar"
 read -r ox3 oy3 <<<"$(settled_origin left_again 20)"
 [ "$ox3" = "$ox2" ] && [ "$oy3" = "$oy2" ] || fail "view at ($ox3,$oy3) after docking again, expected ($ox2,$oy2)"
+keys_reach_frame "toolbar docked by a double-click on its title"
 
 # By its docked gripper from the left to the top.
 drag $((wx + 12)) $((oy2 + 4)) $((wx + ww / 2)) $((wy + 35))
@@ -133,4 +173,6 @@ kill -0 "$program_pid" || fail "the program ended when its floating toolbar was 
 [ "$(view_menu_toolbar look)" = off ] || fail "the View menu's toolbar item is checked after the toolbar was closed"
 view_menu_toolbar click
 wait_floating >/dev/null || fail "the View menu did not show the closed toolbar again"
+keys_reach_frame "floating toolbar shown again from the View menu"
+printf '%s\n' "${keyboard_rows[@]}"
 echo PASS

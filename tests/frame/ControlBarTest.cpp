@@ -368,9 +368,11 @@ TEST_F(ControlBarTest, TheFloatingCaptionsCloseBoxHidesTheBar) {
   EXPECT_FALSE(closeBox()->isVisible());
 }
 
-// At every width of a floating bar, a separator shown stands between two
-// buttons of its row: no row starts or ends with one.
-TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
+// At every width of a floating bar, each separator shown stands between two
+// buttons of its row, or runs across the bar between two rows; no row starts
+// or ends with one; and where the rows break between two groups of buttons,
+// a separator runs between those rows.
+TEST_F(ControlBarTest, AWrappedFloatingBarShowsItsGroupBreaksBetweenRows) {
   ASSERT_TRUE(CreateFrame());
   m_pFrame->FloatControlBar(ToolBar(), CPoint(100, 100));
   Settle();
@@ -379,23 +381,57 @@ TEST_F(ControlBarTest, AWrappedFloatingBarEndsNoRowWithASeparator) {
   for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (dynamic_cast<afx_detail::BarSeparator*>(w)) separators.push_back(w);
   ASSERT_EQ(separators.size(), 2u);
+  // The bar's groups: New, Open, Save | Cut, Copy, Paste | Print, About.
+  const int groupOf[] = {0, 0, 0, 1, 1, 1, 2, 2};
   const int full = area->layout()->sizeHint().width();
+  int breaksSeen = 0;
   for (int width = area->layout()->minimumSize().width(); width <= full; ++width) {
     SCOPED_TRACE(testing::Message() << "width " << width);
     area->layout()->setGeometry(QRect(0, 0, width, 1000));
+    const std::vector<QToolButton*> buttons = Buttons();
     for (QWidget* sep : separators) {
       const QRect r = sep->geometry();
       if (r.isEmpty()) continue;
       bool before = false;
       bool after = false;
-      for (QToolButton* b : Buttons()) {
-        if (b->geometry().top() != r.top()) continue;
-        before = before || b->geometry().right() < r.left();
-        after = after || b->geometry().left() > r.right();
+      bool above = false;
+      bool below = false;
+      for (QToolButton* b : buttons) {
+        const QRect g = b->geometry();
+        if (g.top() == r.top()) {
+          before = before || g.right() < r.left();
+          after = after || g.left() > r.right();
+        }
+        above = above || g.bottom() < r.top();
+        below = below || g.top() > r.bottom();
+        EXPECT_FALSE(g.intersects(r)) << "separator at " << r.x() << "," << r.y() << " over a button";
       }
-      EXPECT_TRUE(before && after) << "separator at " << r.x() << "," << r.y();
+      const bool across = r.width() > r.height();
+      if (across)
+        EXPECT_TRUE(above && below && r.width() >= buttons.front()->width()) << "separator at " << r.y();
+      else
+        EXPECT_TRUE(before && after) << "separator at " << r.x() << "," << r.y();
+    }
+    // Each break between rows that is a break between groups shows one.
+    for (std::size_t i = 1; i < buttons.size(); ++i) {
+      const QRect up = buttons[i - 1]->geometry();
+      const QRect down = buttons[i]->geometry();
+      if (down.top() == up.top() || groupOf[i - 1] == groupOf[i]) continue;
+      ++breaksSeen;
+      bool shown = false;
+      for (QWidget* sep : separators) {
+        const QRect r = sep->geometry();
+        shown = shown || (!r.isEmpty() && r.width() > r.height() && r.top() > up.bottom() && r.bottom() < down.top());
+      }
+      EXPECT_TRUE(shown) << "no separator between the rows at " << up.bottom() << " and " << down.top();
     }
   }
+  EXPECT_GT(breaksSeen, 0) << "no width broke the rows between groups";
+  // The bar is as tall as its rows and the separators between them.
+  ToolDock()->resize(ToolDock()->width() / 2, ToolDock()->height());
+  Settle();
+  EXPECT_EQ(area->height(), area->layout()->heightForWidth(area->width()));
+  for (QToolButton* b : Buttons()) EXPECT_TRUE(area->rect().contains(b->geometry()));
 }
 
 // What a screen reader is told: a tool bar called 도구 모음, docked or
@@ -407,15 +443,17 @@ TEST_F(ControlBarTest, AssistiveTechnologiesSeeAToolBarOfButtons) {
   struct Item {
     QAccessible::Role role;
     const char16_t* name;
+    const char16_t* tip;
     bool enabled;
   };
   const Item items[] = {
-      {QAccessible::Button, u"새로 만들기", true}, {QAccessible::Button, u"열기", true},
-      {QAccessible::Button, u"저장", true},       {QAccessible::Separator, u"", true},
-      {QAccessible::Button, u"잘라내기", false},  {QAccessible::Button, u"복사", false},
-      {QAccessible::Button, u"붙여넣기", false},  {QAccessible::Separator, u"", true},
-      // The resources give Print no prompt and no tooltip.
-      {QAccessible::Button, u"", false},          {QAccessible::Button, u"정보", true},
+      {QAccessible::Button, u"새로 만들기", u"새로 만들기", true}, {QAccessible::Button, u"열기", u"열기", true},
+      {QAccessible::Button, u"저장", u"저장", true},               {QAccessible::Separator, u"", u"", true},
+      {QAccessible::Button, u"잘라내기", u"잘라내기", false},      {QAccessible::Button, u"복사", u"복사", false},
+      {QAccessible::Button, u"붙여넣기", u"붙여넣기", false},      {QAccessible::Separator, u"", u"", true},
+      // The resources give Print no prompt and no tooltip: it goes by the
+      // library's own name for the command.
+      {QAccessible::Button, u"인쇄", u"", false},                  {QAccessible::Button, u"정보", u"정보", true},
   };
   for (bool floating : {false, true}) {
     SCOPED_TRACE(floating ? "floating" : "docked");
@@ -437,8 +475,8 @@ TEST_F(ControlBarTest, AssistiveTechnologiesSeeAToolBarOfButtons) {
       EXPECT_EQ(bar->indexOfChild(child), i);
       if (items[i].role != QAccessible::Button) continue;
       EXPECT_EQ(child->text(QAccessible::Name), QString::fromUtf16(items[i].name));
-      EXPECT_EQ(child->text(QAccessible::Help), QString::fromUtf16(items[i].name)) << "the tooltip";
-      EXPECT_EQ(child->text(QAccessible::Description).isEmpty(), items[i].name[0] == 0) << "the prompt";
+      EXPECT_EQ(child->text(QAccessible::Help), QString::fromUtf16(items[i].tip)) << "the tooltip";
+      EXPECT_EQ(child->text(QAccessible::Description).isEmpty(), items[i].tip[0] == 0) << "the prompt";
       EXPECT_EQ(child->state().disabled, !items[i].enabled);
     }
     if (floating) {
@@ -550,5 +588,36 @@ INSTANTIATE_TEST_SUITE_P(EachSide, DragPreviewTest,
                                          Side{"left", {5, 250}, CBRS_ALIGN_LEFT},
                                          Side{"right", {695, 250}, CBRS_ALIGN_RIGHT}),
                          [](const testing::TestParamInfo<Side>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A double-click on the docked bar's gripper floats it where it last
+// floated, in the shape it had there.
+TEST_F(ControlBarTest, ADoubleClickOnTheDockedGripperFloatsTheBarAtItsLastPlaceAndSize) {
+  ASSERT_TRUE(CreateFrame());
+  m_pFrame->FloatControlBar(ToolBar(), CPoint(300, 250));
+  Settle();
+  ToolDock()->resize(ToolDock()->width() / 2 + 20, ToolDock()->height());
+  Settle();
+  QTest::qWait(50);
+  Settle();
+  const QRect floated = ToolDock()->geometry();
+  ASSERT_GT(rowsOf(Buttons()).size(), 1u);
+  for (DWORD side : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT}) {
+    SCOPED_TRACE(side == AFX_IDW_DOCKBAR_TOP ? "docked at the top" : "docked on the left");
+    m_pFrame->DockControlBar(ToolBar(), side);
+    Settle();
+    ASSERT_FALSE(ToolBar()->IsFloating());
+    QWidget* grip = ToolDock()->titleBarWidget();
+    QTest::mouseDClick(grip, Qt::LeftButton, {}, QPoint(grip->width() / 2, grip->height() / 2));
+    Settle();
+    QTest::qWait(50);
+    Settle();
+    ASSERT_TRUE(ToolBar()->IsFloating());
+    EXPECT_EQ(ToolDock()->geometry(), floated) << text(ToolDock()->geometry()) << " instead of " << text(floated);
+  }
+}
 
 }  // namespace

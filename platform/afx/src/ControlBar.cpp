@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AfxFrameWnd.h"
+#include "BarContextMenu.h"
 #include "qvwidgets.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -26,6 +27,7 @@ BOOL CControlBar::CreateBarWindow(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   if (!CWnd::CreateEx(0, AFX_WND_CLASS, nullptr, windowStyle & ~WS_VISIBLE, CRect(0, 0, 0, 0), pParentWnd, nID))
     return FALSE;
   QvSetOuterWidget(m_hWnd, BarWidget());
+  afx_detail::BarContextMenu::watch(frame, BarWidget());
   m_pDockSite = frame;
   frame->m_listControlBars.push_back(this);
   if (windowStyle & WS_VISIBLE)

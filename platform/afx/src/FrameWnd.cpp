@@ -12,6 +12,7 @@
 #include "AfxFrameWnd.h"
 #include "MenuBarMirror.h"
 #include "ToolBarWidgets.h"
+#include "ViewAccessible.h"
 #include "qvwidgets.h"
 #include "resimages.h"
 #include "resources.h"
@@ -191,6 +192,7 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
   // has deleted itself with its window.
   if (!view->Create(nullptr, nullptr, WS_VISIBLE | WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), this, nID, pContext))
     return nullptr;
+  if (QWidget* client = QvClientWidget(view->GetSafeHwnd())) afx_detail::exposeView(client);
   return view;
 }
 

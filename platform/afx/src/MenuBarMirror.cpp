@@ -11,6 +11,7 @@
 #include <QStyleOptionMenuItem>
 
 #include "AfxFrameWnd.h"
+#include "MenuItemAccessible.h"
 
 namespace afx_detail {
 
@@ -39,6 +40,15 @@ class PopupStyle : public QProxyStyle {
     QProxyStyle::drawControl(element, option, painter, widget);
   }
 };
+
+// A new action of the menu bar or a pop-up, told apart for assistive
+// technologies before it is added.
+QAction* addAction(QWidget* to, const QString& text, HWND frame) {
+  auto* action = new QAction(text, to);
+  exposeMenuAction(action, frame);
+  to->addAction(action);
+  return action;
+}
 
 QStyle* popupStyle() {
   static QPointer<PopupStyle> style;
@@ -84,8 +94,8 @@ void MenuBarMirror::rebuildBar() {
     }
     const UINT id = m_menu->GetMenuItemID(static_cast<int>(i));
     if (id == 0) continue;
-    QAction* action = m_bar->addAction(menuText(text));
     const HWND frame = m_frame->GetSafeHwnd();
+    QAction* action = addAction(m_bar, menuText(text), frame);
     QObject::connect(action, &QAction::triggered, action, [frame, id] { ::PostMessageW(frame, WM_COMMAND, id, 0); });
   }
   m_barRevision = m_menu->Revision();
@@ -94,6 +104,8 @@ void MenuBarMirror::rebuildBar() {
 QMenu* MenuBarMirror::makePopup(QWidget* parent, CMenu* menu, int index, const QString& title) {
   auto* qmenu = new QMenu(title, parent);
   qmenu->setStyle(popupStyle());
+  qmenu->setAccessibleName(plainMenuText(title));
+  exposeMenuAction(qmenu->menuAction(), m_frame->GetSafeHwnd());
   m_popups.push_back(Popup{qmenu, menu, menu->Revision() + 1});
   CFrameWnd* frame = m_frame;
   QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this, frame, qmenu, menu, index] {
@@ -143,7 +155,7 @@ void MenuBarMirror::fill(QMenu* qmenu, CMenu* menu) {
       continue;
     }
     const UINT id = menu->GetMenuItemID(static_cast<int>(i));
-    QAction* action = qmenu->addAction(menuText(text));
+    QAction* action = addAction(qmenu, menuText(text), frame);
     action->setData(id);
     action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
     // Only a checked item shows a check box, as the resource's menus do.

@@ -10,6 +10,7 @@
 
 #include "AfxFrameWnd.h"
 #include "MenuBarMirror.h"
+#include "StandardCommandNames.h"
 #include "ToolBarImage.h"
 #include "ToolBarWidgets.h"
 #include "qvwidgets.h"
@@ -171,7 +172,11 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     const ResCommandPrompt texts = ResLoadCommandPrompt(nullptr, id);
     const QString tip = texts.tooltip ? QString::fromStdU16String(ResTooltipDisplayText(*texts.tooltip)) : QString();
     if (m_dwStyle & CBRS_TOOLTIPS) button->setToolTip(tip);
-    button->setAccessibleName(tip.isEmpty() ? QString::fromStdU16String(texts.prompt) : tip);
+    // Called by its tooltip, else its prompt, else the library's own name
+    // for the command: assistive technologies have no button without a name.
+    QString name = tip.isEmpty() ? QString::fromStdU16String(texts.prompt) : tip;
+    if (name.isEmpty()) name = afx_detail::standardCommandName(id);
+    button->setAccessibleName(name);
     button->setAccessibleDescription(QString::fromStdU16String(texts.prompt));
     const int index = static_cast<int>(i);
     QObject::connect(button, &QToolButton::clicked, button, [this, index] { OnButtonClicked(index); });

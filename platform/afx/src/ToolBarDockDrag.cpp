@@ -32,6 +32,16 @@ QByteArray dragName(const ToolDock* dock) {
 
 }  // namespace
 
+QPixmap dragOutline(QSize size, qreal ratio, QColor colour) {
+  QPixmap outline(size * ratio);
+  outline.setDevicePixelRatio(ratio);
+  outline.fill(Qt::transparent);
+  QPainter p(&outline);
+  p.setPen(QPen(colour, 2));
+  p.drawRect(QRectF(1, 1, size.width() - 2, size.height() - 2));
+  return outline;
+}
+
 QMimeData* dockDragData(const ToolDock* dock) {
   auto* data = new QMimeData;
   data->setData(kDockDragType, dragName(dock));
@@ -75,11 +85,12 @@ void DockDragGrip::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pressAt = *m_pressAt;
   m_pressAt.reset();
   event->accept();
-  // The picture of the whole bar follows the pointer, held where it was
-  // pressed; the bar itself stays where it floats until the drop docks it.
+  // An outline of the bar follows the pointer, held where it was pressed;
+  // the bar itself stays where it floats until the drop docks it, so the
+  // drag shows no second copy of it.
   auto* drag = new QDrag(this);
   drag->setMimeData(dockDragData(m_dock));
-  drag->setPixmap(m_dock->grab());
+  drag->setPixmap(dragOutline(m_dock->size(), devicePixelRatioF(), palette().color(QPalette::WindowText)));
   drag->setHotSpot(mapTo(m_dock, pressAt));
   drag->exec(Qt::MoveAction);
 }

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -27,6 +29,8 @@ class ToolDock;
 // own frame in its own process takes it.
 QMimeData* dockDragData(const ToolDock* dock);
 bool isDockDragOf(const QMimeData* data, const ToolDock* dock);
+// What follows the pointer during the drag: a bar's outline, clear inside.
+QPixmap dragOutline(QSize size, qreal ratio, QColor colour);
 
 // The gripper of a floating bar: starts the drag.
 class DockDragGrip : public QWidget {

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "ToolBarDockDrag.h"
 #include "ToolBarDragPreview.h"
@@ -105,6 +107,29 @@ class BarItemAccessible : public QAccessibleWidget {
     }
     QAccessibleWidget::doAction(name);
   }
+};
+
+// While it lives, the one warning Qt gives when a window that takes no
+// keyboard is asked to become active is left out; every other message goes
+// where it went before.
+class RefusedActivationQuiet {
+ public:
+  RefusedActivationQuiet() { s_previous = qInstallMessageHandler(&filter); }
+  ~RefusedActivationQuiet() { qInstallMessageHandler(s_previous); }
+  RefusedActivationQuiet(const RefusedActivationQuiet&) = delete;
+  RefusedActivationQuiet& operator=(const RefusedActivationQuiet&) = delete;
+
+ private:
+  static void filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("requestActivate() called for")) &&
+        text.contains(QLatin1String("Qt::WindowDoesNotAcceptFocus")))
+      return;
+    if (s_previous)
+      s_previous(type, context, text);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
+  static inline QtMessageHandler s_previous = nullptr;
 };
 
 QAccessibleInterface* barAccessible(const QString&, QObject* object) {
@@ -201,7 +226,6 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
   int lineExtent = 0;  // height of the current row, or width of the column
   int right = inner.x();
   int bottom = inner.y();
-  bool wrapNext = false;
   for (std::size_t i = 0; i < m_items.size(); ++i) {
     QLayoutItem* item = m_items[i];
     QSize s = item->sizeHint();
@@ -215,26 +239,37 @@ QSize ButtonFlowLayout::arrange(const QRect& rect, bool apply) const {
       bottom = std::max(bottom, y);
       continue;
     }
-    if (m_mode == FlowMode::Wrap && x > inner.x() && (wrapNext || x + s.width() > inner.right() + 1)) {
-      // The next row; a separator at a row's end is not drawn at its start.
+    if (m_mode == FlowMode::Wrap && separator) {
+      auto* line = static_cast<BarSeparator*>(item->widget());
+      s = BarSeparator::sizeFor(true);
+      // Where the next button would not fit after it, the separator ends its
+      // group's row and runs across the bar between that row and the next,
+      // as wrapped bars show a group break; as the last item, or at the
+      // start of the bar, it separates nothing.
+      const int next = i + 1 < m_items.size() ? m_items[i + 1]->sizeHint().width() : 0;
+      if (!next || x == inner.x()) {
+        if (apply) item->setGeometry(QRect());
+        continue;
+      }
+      if (x + s.width() + next > inner.right() + 1) {
+        const int thickness = BarSeparator::sizeFor(false).height();
+        y += lineExtent;
+        if (apply) {
+          line->setVerticalLine(false);
+          item->setGeometry(QRect(inner.x(), y, std::max(0, inner.width()), thickness));
+        }
+        y += thickness;
+        x = inner.x();
+        lineExtent = 0;
+        bottom = std::max(bottom, y);
+        continue;
+      }
+      if (apply) line->setVerticalLine(true);
+    } else if (m_mode == FlowMode::Wrap && x > inner.x() && x + s.width() > inner.right() + 1) {
+      // The next row, within a group.
       y += lineExtent;
       x = inner.x();
       lineExtent = 0;
-      if (separator) {
-        if (apply) item->setGeometry(QRect());
-        continue;
-      }
-    }
-    wrapNext = false;
-    if (m_mode == FlowMode::Wrap && separator && x > inner.x()) {
-      // A separator that the next button would follow onto a new row ends
-      // no row: the row ends with the button before it instead.
-      const int next = i + 1 < m_items.size() ? m_items[i + 1]->sizeHint().width() : 0;
-      if (!next || x + s.width() + next > inner.right() + 1) {
-        if (apply) item->setGeometry(QRect());
-        wrapNext = true;
-        continue;
-      }
     }
     if (apply) item->setGeometry(QRect(QPoint(x, y), s));
     x += s.width();
@@ -287,10 +322,45 @@ void BarSeparator::paintEvent(QPaintEvent*) {
   style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &opt, &p, this);
 }
 
+// ---- CaptionCloseBox ---------------------------------------------------------------
+
+// The close box of the floating caption: a cross in the caption's text
+// colour on the caption's colour, a shade lighter while the pointer is over
+// it and darker while it is pressed, so that the cross always stands out
+// (a style's own hover face is light, and the light cross would vanish).
+class CaptionCloseBox : public QToolButton {
+ public:
+  explicit CaptionCloseBox(QWidget* parent) : QToolButton(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QColor face = palette().color(QPalette::Highlight);
+    if (isDown())
+      face = face.darker(135);
+    else if (underMouse())
+      face = face.lighter(125);
+    p.fillRect(rect(), face);
+    const qreal inset = std::max(3.0, width() / 4.0);
+    const QRectF cross = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
+    p.drawLine(cross.topLeft(), cross.bottomRight());
+    p.drawLine(cross.topRight(), cross.bottomLeft());
+  }
+  void enterEvent(QEnterEvent* event) override {
+    QToolButton::enterEvent(event);
+    update();
+  }
+  void leaveEvent(QEvent* event) override {
+    QToolButton::leaveEvent(event);
+    update();
+  }
+};
+
 // ---- BarGripper -------------------------------------------------------------------
 
-BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock), m_close(new QToolButton(this)) {
-  m_close->setAutoRaise(true);
+BarGripper::BarGripper(QDockWidget* dock) : QWidget(dock), m_dock(dock), m_close(new CaptionCloseBox(this)) {
   m_close->setFocusPolicy(Qt::NoFocus);
   m_close->setAccessibleName(QCoreApplication::translate("QDockWidget", "Close"));
   m_close->setToolTip(m_close->accessibleName());
@@ -309,20 +379,6 @@ void BarGripper::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int side = std::max(0, height() - 2);
   m_close->setGeometry(width() - side - 1, 1, side, side);
-  // A cross in the caption's text colour, as the caption's own close box.
-  const int cross = std::max(4, side - 8);
-  const qreal ratio = devicePixelRatioF();
-  QPixmap mark(QSize(cross, cross) * ratio);
-  mark.setDevicePixelRatio(ratio);
-  mark.fill(Qt::transparent);
-  QPainter p(&mark);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(palette().color(QPalette::HighlightedText), 1.5));
-  p.drawLine(QPointF(1, 1), QPointF(cross - 1, cross - 1));
-  p.drawLine(QPointF(cross - 1, 1), QPointF(1, cross - 1));
-  p.end();
-  m_close->setIcon(QIcon(mark));
-  m_close->setIconSize(QSize(cross, cross));
 }
 
 bool BarGripper::vertical() const { return m_dock->features().testFlag(QDockWidget::DockWidgetVerticalTitleBar); }
@@ -410,6 +466,8 @@ ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, p
   new DockPreview(this);
   if (auto* frame = qobject_cast<QMainWindow*>(parent)) new DockDropTarget(this, frame);
   setObjectName(QStringLiteral("toolbar"));
+  // The floating bar is shown without taking the keyboard from the frame.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setTitleBarWidget(new BarGripper(this));
   m_area = new QWidget(this);
   m_flow = new ButtonFlowLayout(m_area);
@@ -434,6 +492,7 @@ ToolDock::ToolDock(const QString& title, QWidget* parent) : QDockWidget(title, p
 void ToolDock::resizeEvent(QResizeEvent* event) {
   QDockWidget::resizeEvent(event);
   if (!isFloating()) return;
+  if (!m_dragged && m_floatShaped) m_floatingSize = size();
   // A floating bar is as tall as its rows at the width the user gave it.
   QTimer::singleShot(0, this, [this] {
     if (!isFloating()) return;
@@ -467,12 +526,18 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
     const bool dropGrip = BarGripper::windowsMovedByCompositor();
     m_dropGrip->setVisible(dropGrip);
     m_flow->setLead(dropGrip ? m_dropGrip : nullptr, DockDragGrip::kWidth);
-    // Undocked from a whole side, it floats as one row of its buttons; a
-    // shape the user gave it while floating before is kept.
+    // Floated other than by a drag (a double-click on its docked gripper,
+    // the program), it takes the shape it last had floating. Dragged out of
+    // a whole side, it floats as one row of its buttons; a shape the user
+    // gave it while floating before is kept.
     const QSize oneRow = m_flow->lineSize(false) + QSize(m_flow->leadWidth(), 0);
-    if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
+    if (!m_dragged && m_floatingSize.isValid())
+      resize(m_floatingSize);
+    else if (m_area->width() > oneRow.width() || m_area->height() > oneRow.height() * 2)
       resize(size() - m_area->size() + oneRow);
+    m_floatShaped = true;
   } else {
+    m_floatShaped = false;
     m_dropGrip->hide();
     m_flow->setLead(nullptr, 0);
     if (area == Qt::NoDockWidgetArea) {
@@ -506,6 +571,36 @@ void ToolDock::follow(Qt::DockWidgetArea area) {
 }
 
 bool ToolDock::event(QEvent* event) {
+  // The dock widget sets its window's flags afresh each time it floats or
+  // is let go after a drag: its window never takes the keyboard, whatever
+  // the window manager would give it on a show or a click, so that the
+  // frame keeps its accelerators and its view the keys.
+  if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) keepKeyboardAway();
+  // Where the window system gives the floating bar's window the keyboard
+  // all the same (a Wayland compositor gives it to every window it maps or
+  // that is clicked), the keys typed there are the frame's: they go to the
+  // widget that has the frame's focus, its view, and through it to the
+  // frame's accelerators.
+  if (isWindow() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    if (QWidget* frame = parentWidget()) {
+      QWidget* target = frame->focusWidget() ? frame->focusWidget() : frame;
+      const std::unique_ptr<QEvent> copy(event->clone());
+      QApplication::sendEvent(target, copy.get());
+      event->setAccepted(copy->isAccepted());
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    // A drag that leaves the bar floating ends with the dock widget asking
+    // for its window's activation, which that window refuses, with a
+    // warning for every drag: the warning is not shown.
+    const RefusedActivationQuiet quiet;
+    return dockEvent(event);
+  }
+  return dockEvent(event);
+}
+
+bool ToolDock::dockEvent(QEvent* event) {
   // The dock widget drags itself on a press on its title; the size it gives
   // the frame's layout meanwhile is set before it acts on the press, and
   // given up before it docks on the release.
@@ -517,6 +612,14 @@ bool ToolDock::event(QEvent* event) {
     followDrag();
   }
   return QDockWidget::event(event);
+}
+
+void ToolDock::keepKeyboardAway() {
+  if (!isWindow()) return;
+  const Qt::WindowFlags flags = windowFlags();
+  if (!flags.testFlag(Qt::WindowDoesNotAcceptFocus)) overrideWindowFlags(flags | Qt::WindowDoesNotAcceptFocus);
+  if (QWindow* w = windowHandle(); w && !w->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+    w->setFlags(w->flags() | Qt::WindowDoesNotAcceptFocus);
 }
 
 void ToolDock::followDrag() {

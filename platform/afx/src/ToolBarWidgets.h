@@ -131,12 +131,18 @@ class ToolDock : public QDockWidget {
  private:
   bool event(QEvent* event) override;
   void followDrag();
+  void keepKeyboardAway();
+  bool dockEvent(QEvent* event);
   QWidget* m_area;
   ButtonFlowLayout* m_flow;
   // The gripper that docks a floating bar by drag and drop, where the
   // compositor moves it (see ToolBarDockDrag.h).
   QWidget* m_dropGrip;
   bool m_dragged = false;
+  // Its size when it last floated, once it has floated; sizes count from
+  // the shape it takes on floating.
+  QSize m_floatingSize;
+  bool m_floatShaped = false;
   std::function<void()> m_onClose;
 };
 

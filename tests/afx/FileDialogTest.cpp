@@ -1,10 +1,17 @@
-// The real save dialog: a name longer than its folder allows is explained
-// under the name field, not only by a greyed Save button.
+// The real file dialogs: a name longer than its folder allows is explained
+// under the name field, not only by a greyed Save button; the list speaks
+// Korean under any locale and shows its columns whole at the first size.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +67,71 @@ TEST(SaveDialog, SaysWhyANameIsTooLong) {
   request.save = true;
   request.title = u"다른 이름으로 저장";
   request.filter = u"모든 파일 (*.*)";
+  request.directory = folder.path().toStdU16String();
+  EXPECT_FALSE(QvGetFileName(request).has_value());
+  EXPECT_TRUE(ran);
+}
+
+// A folder with a sub-folder and a small text file, in the open dialog as it
+// first shows: every size, type and date in Korean (no Latin letters: not
+// "Folder", "59 bytes" nor "17 Dec"), whatever the locale, and each column
+// as wide as its widest text, all of them inside the list.
+TEST(FileDialog, ListsInKoreanWithWholeColumns) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+  QFile notes(folder.filePath(QStringLiteral("notes.txt")));
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write(QByteArray(59, 'x'));
+  notes.close();
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QTimer::singleShot(10000, dialog, [dialog] { dialog->reject(); });  // ends a stuck test
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel* model = list->model();
+    // The folder's entries come from a thread of Qt's: wait for both rows
+    // with their details.
+    const QDeadlineTimer deadline(8000);
+    auto filled = [&] {
+      const QModelIndex root = list->rootIndex();
+      if (model->rowCount(root) != 2) return false;
+      for (int row = 0; row < 2; ++row)
+        if (model->index(row, 3, root).data().toString().isEmpty()) return false;
+      return true;
+    };
+    while (!filled() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(filled()) << "the folder's entries never came";
+    QApplication::processEvents();
+    const QModelIndex root = list->rootIndex();
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (int row = 0; row < 2; ++row) {
+      const QString name = model->index(row, 0, root).data().toString();
+      SCOPED_TRACE(name.toStdString());
+      for (int column = 1; column <= 3; ++column) {
+        const QString text = model->index(row, column, root).data().toString();
+        if (column == 1 && name == QStringLiteral("sub")) continue;  // a folder has no size
+        EXPECT_FALSE(text.isEmpty()) << "column " << column;
+        EXPECT_FALSE(text.contains(latin)) << "column " << column << ": " << text.toStdString();
+      }
+    }
+    QHeaderView* header = list->header();
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column) {
+      total += header->sectionSize(column);
+      if (column > 0)
+        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column))
+            << "column " << column << " cuts its text";
+    }
+    EXPECT_LE(total, list->viewport()->width()) << "the columns run past the list";
+    ran = true;
+    dialog->reject();
+  });
+  QvFileDialogRequest request;
+  request.title = u"열기";
+  request.filter = u"모든 파일 (*)";
   request.directory = folder.path().toStdU16String();
   EXPECT_FALSE(QvGetFileName(request).has_value());
   EXPECT_TRUE(ran);

@@ -14,11 +14,14 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <string>
 
+#include "afxwin.h"
 #include "dialoghooks.h"
 
 namespace {
@@ -121,9 +124,10 @@ TEST(FileDialog, ListsInKoreanWithWholeColumns) {
     int total = 0;
     for (int column = 0; column < header->count(); ++column) {
       total += header->sectionSize(column);
-      if (column > 0)
+      if (column > 0) {
         EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column))
             << "column " << column << " cuts its text";
+      }
     }
     EXPECT_LE(total, list->viewport()->width()) << "the columns run past the list";
     ran = true;
@@ -135,6 +139,81 @@ TEST(FileDialog, ListsInKoreanWithWholeColumns) {
   request.directory = folder.path().toStdU16String();
   EXPECT_FALSE(QvGetFileName(request).has_value());
   EXPECT_TRUE(ran);
+}
+
+// Save As onto a file that exists, through the real dialog and message box:
+// the question about replacing it comes while the dialog is still open and
+// sits over it; No leaves that same dialog open for another name, which is
+// then saved, the other file untouched.
+TEST(FileDialog, ReplaceQuestionSitsOverTheOpenSaveDialog) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString other = folder.filePath(QStringLiteral("other.txt"));
+  const QString fresh = folder.filePath(QStringLiteral("fresh.txt"));
+  QFile file(other);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("other content");
+  file.close();
+  CWinApp app(u"Quorvane");
+  app.m_pDocManager = std::make_unique<CDocManager>();
+  CDocument doc;
+  doc.SetPathName((folder.path() + QStringLiteral("/untitled")).toStdU16String().c_str(), FALSE);
+
+  QPointer<QFileDialog> first;
+  bool asked = false, overTheDialog = false, dialogOpenDuringQuestion = false, sameDialogAfterNo = false;
+  // As typing in the name field does (it has the focus then): no file in
+  // the list stays selected.
+  auto typeAndAccept = [](QFileDialog* dialog, const QString& name) {
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) view->clearSelection();
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  };
+  // Ends a stuck test: whatever is open closes.
+  QTimer rescue;
+  QObject::connect(&rescue, &QTimer::timeout, [] {
+    if (QWidget* open = QApplication::activeModalWidget()) open->close();
+  });
+  rescue.start(10000);
+  QTimer waitForBox;
+  QTimer afterNo;
+  QPointer<QMessageBox> gone;
+  QTimer::singleShot(0, [&] {
+    first = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_FALSE(first.isNull());
+    // Once the question is up (it runs a loop of its own): where it is,
+    // then No.
+    QObject::connect(&waitForBox, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      waitForBox.stop();
+      asked = true;
+      overTheDialog = !first.isNull() && box->parentWidget() == first.data();
+      dialogOpenDuringQuestion = !first.isNull() && first->isVisible();
+      // After No, once the box is gone: the dialog that is open takes
+      // another name.
+      gone = box;
+      QObject::connect(&afterNo, &QTimer::timeout, [&] {
+        if (!gone.isNull()) return;
+        afterNo.stop();
+        auto* now = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        sameDialogAfterNo = now && now == first.data() && now->isVisible();
+        if (now) typeAndAccept(now, fresh);
+      });
+      afterNo.start(10);
+      box->button(QMessageBox::No)->click();
+    });
+    waitForBox.start(10);
+    typeAndAccept(first, other);
+  });
+  EXPECT_TRUE(doc.DoSave(nullptr));
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(overTheDialog) << "the question's parent is not the open save dialog";
+  EXPECT_TRUE(dialogOpenDuringQuestion) << "the save dialog closed before the question";
+  EXPECT_TRUE(sameDialogAfterNo) << "No did not leave the same dialog open";
+  EXPECT_TRUE(QFile::exists(fresh));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("other content"));
+  EXPECT_EQ(QString::fromStdU16String(doc.GetPathName().str()), fresh);
 }
 
 }  // namespace

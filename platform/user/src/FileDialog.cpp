@@ -32,6 +32,25 @@ QvFileDialogHook& fileDialogHook() {
   return hook;
 }
 
+QvSaveNameCheck& saveNameCheck() {
+  static QvSaveNameCheck check;
+  return check;
+}
+
+// Qt's file dialog that, saving, asks the check before it closes on a file.
+class CheckedFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void done(int result) override {
+    if (result == Accepted && acceptMode() == AcceptSave && saveNameCheck()) {
+      const QStringList files = selectedFiles();
+      if (!files.isEmpty() && !saveNameCheck()(files.first().toStdU16String())) return;  // stays open
+    }
+    QFileDialog::done(result);
+  }
+};
+
 QString toQString(const std::u16string& s) { return QString::fromUtf16(s.c_str(), static_cast<qsizetype>(s.size())); }
 
 // Qt's save dialog greys its Save button, saying nothing, when the name is
@@ -155,12 +174,29 @@ QvFileDialogHook QvSetFileDialogHook(QvFileDialogHook hook) {
   return previous;
 }
 
+QvSaveNameCheck QvSetSaveNameCheck(QvSaveNameCheck check) {
+  QvSaveNameCheck previous = std::move(saveNameCheck());
+  saveNameCheck() = std::move(check);
+  return previous;
+}
+
 std::optional<std::u16string> QvGetFileName(const QvFileDialogRequest& request) {
-  if (fileDialogHook()) return fileDialogHook()(request);
+  if (fileDialogHook()) {
+    // As the dialog would stay open: in the chosen file's folder, with its
+    // name in the name field.
+    QvFileDialogRequest asked = request;
+    for (;;) {
+      std::optional<std::u16string> chosen = fileDialogHook()(asked);
+      if (!chosen || !request.save || !saveNameCheck() || saveNameCheck()(*chosen)) return chosen;
+      const std::size_t slash = chosen->find_last_of(u'/');
+      asked.directory = slash == std::u16string::npos ? asked.directory : chosen->substr(0, std::max<std::size_t>(slash, 1));
+      asked.proposedName = slash == std::u16string::npos ? *chosen : chosen->substr(slash + 1);
+    }
+  }
   if (!QvHostIsInitialized()) return std::nullopt;
   WindowRecord* rec = findWindow(request.owner);
-  QFileDialog dialog(rec ? rec->widget.data() : nullptr, toQString(request.title), toQString(request.directory),
-                     toQString(request.filter));
+  CheckedFileDialog dialog(rec ? rec->widget.data() : nullptr, toQString(request.title),
+                           toQString(request.directory), toQString(request.filter));
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // Qt's own dialog, not the desktop's: the desktop's speaks the user's

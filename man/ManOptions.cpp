@@ -1,7 +1,7 @@
 // Writes a manual page's scdoc source from its template: the line
 // "{{options}}" becomes the option entries of the program's own table,
 // the one --help prints from.
-//   man_options TEMPLATE OUTPUT en|ko
+//   qv_man_options TEMPLATE OUTPUT en|ko
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,12 +11,12 @@
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: man_options TEMPLATE OUTPUT en|ko\n";
+    std::cerr << "usage: qv_man_options TEMPLATE OUTPUT en|ko\n";
     return 2;
   }
   std::ifstream in(argv[1]);
   if (!in) {
-    std::cerr << "man_options: cannot read " << argv[1] << "\n";
+    std::cerr << "qv_man_options: cannot read " << argv[1] << "\n";
     return 1;
   }
   const bool korean = std::string(argv[3]) == "ko";
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!replaced) {
-    std::cerr << "man_options: " << argv[1] << " has no {{options}} line\n";
+    std::cerr << "qv_man_options: " << argv[1] << " has no {{options}} line\n";
     return 1;
   }
   std::ofstream file(argv[2]);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
 #include <algorithm>
@@ -150,7 +151,10 @@ class WholeColumns : public QObject {
       for (int column = 0; column < header->count(); ++column) wanted += header->sectionSize(column);
       wanted += m_list.verticalScrollBar()->sizeHint().width();
       const int missing = wanted - m_list.viewport()->width();
-      if (missing > 0) m_dialog.resize(m_dialog.width() + missing, m_dialog.height());
+      // Never wider than the screen has room for.
+      int room = QWIDGETSIZE_MAX;
+      if (QScreen* screen = m_dialog.screen()) room = screen->availableGeometry().width();
+      if (missing > 0) m_dialog.resize(std::min(m_dialog.width() + missing, std::max(m_dialog.width(), room)), m_dialog.height());
     }
     return false;
   }

@@ -3,7 +3,12 @@
 // line of explanation and a non-zero status).
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -154,37 +159,6 @@ class LocaleEnv {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-// --help speaks Korean where the messages' locale is Korean in UTF-8.
-TEST(CommandLineInfoSwitches, HelpFollowsTheLocaleOfMessages) {
-  struct Case {
-    const char* all;
-    const char* messages;
-    const char* lang;
-    bool korean;
-  } cases[] = {
-      {nullptr, nullptr, "ko_KR.UTF-8", true},
-      {nullptr, nullptr, "ko_KR.utf8", true},
-      {nullptr, nullptr, "ko", true},
-      {nullptr, "ko_KR.UTF-8", "en_US.UTF-8", true},
-      {"en_US.UTF-8", "ko_KR.UTF-8", "ko_KR.UTF-8", false},
-      {"C", nullptr, "ko_KR.UTF-8", false},
-      {"", "", "ko_KR.UTF-8", true},
-      {nullptr, nullptr, "ko_KR.EUC-KR", false},
-      {nullptr, nullptr, "kok_IN.UTF-8", false},
-      {nullptr, nullptr, "en_US.UTF-8", false},
-      {nullptr, nullptr, nullptr, false},
-  };
-  for (const Case& c : cases) {
-    LocaleEnv env(c.all, c.messages, c.lang);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(AfxHandleInfoSwitches({"quorvane", "--help"}), 0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string first = out.substr(0, out.find('\n'));
-    EXPECT_EQ(first, c.korean ? "사용법: quorvane [옵션] [파일]" : "Usage: quorvane [OPTION] [FILE]")
-        << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
-  }
-}
-
 // Before Qt has taken its own options out: they are no usage error, and
 // whatever else is wrong is found as start-up would find it.
 TEST(CommandLineError, LeavesQtsOptionsAsideAndFindsTheRest) {
@@ -323,6 +297,138 @@ const ShellCase kShellCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, CommandLineShell, testing::ValuesIn(kShellCases),
                          [](const testing::TestParamInfo<ShellCase>& info) { return std::string(info.param.name); });
+
+// The locale variables of each case, and whether messages are then Korean:
+// where the messages' locale is Korean in UTF-8.
+struct LocaleCase {
+  const char* all;
+  const char* messages;
+  const char* lang;
+  bool korean;
+};
+const LocaleCase kLocaleCases[] = {
+    {nullptr, nullptr, "ko_KR.UTF-8", true},
+    {nullptr, nullptr, "ko_KR.utf8", true},
+    {nullptr, nullptr, "ko", true},
+    {nullptr, "ko_KR.UTF-8", "en_US.UTF-8", true},
+    {"en_US.UTF-8", "ko_KR.UTF-8", "ko_KR.UTF-8", false},
+    {"C", nullptr, "ko_KR.UTF-8", false},
+    {"", "", "ko_KR.UTF-8", true},
+    {nullptr, nullptr, "ko_KR.EUC-KR", false},
+    {nullptr, nullptr, "kok_IN.UTF-8", false},
+    {nullptr, nullptr, "en_US.UTF-8", false},
+    {nullptr, nullptr, nullptr, false},
+};
+
+std::string describe(const LocaleCase& c) {
+  return std::string(c.all ? c.all : "-") + " " + (c.messages ? c.messages : "-") + " " + (c.lang ? c.lang : "-");
+}
+
+bool hasHangul(const std::string& s) {
+  for (QChar c : QString::fromStdString(s))
+    if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) return true;
+  return false;
+}
+
+// --help, the usage errors and start-up's own messages speak one language:
+// Korean where the messages' locale is Korean, English otherwise.
+TEST(CommandLineInfoSwitches, HelpAndErrorsFollowTheLocaleOfMessages) {
+  for (const LocaleCase& c : kLocaleCases) {
+    SCOPED_TRACE(describe(c));
+    LocaleEnv env(c.all, c.messages, c.lang);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(AfxHandleInfoSwitches({"quorvane", "--help"}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first, c.korean ? "사용법: quorvane [옵션] [파일]" : "Usage: quorvane [OPTION] [FILE]");
+    EXPECT_EQ(hasHangul(out), c.korean);
+
+    const std::vector<std::vector<std::string>> wrong = {
+        {"quorvane", "--bogus"}, {"quorvane", "a", "b"}, {"quorvane", ""}, {"quorvane", "-p"},
+        {"quorvane", "--print-to", "a"}, {"quorvane", "--dde", "a"}, {"quorvane", "-p", "--dde"},
+        {"quorvane", "--pt", "a", "b", "c", "d", "e"}};
+    for (const auto& args : wrong) {
+      const std::string error = AfxCommandLineError(args).ToUtf8();
+      ASSERT_FALSE(error.empty()) << args.back();
+      EXPECT_EQ(hasHangul(error), c.korean) << error;
+    }
+    EXPECT_NE(AfxCommandLineError({"quorvane", "--bogus"}).ToUtf8().find("'--bogus'"), std::string::npos);
+
+    // What start-up says about a request it cannot carry out.
+    for (const char* request : {"-p", "--register", "--dde"}) {
+      ShellApp app;
+      CCommandLineInfo info;
+      AfxParseCommandLine(info, {"quorvane", request, "/tmp/a.qv"});
+      if (std::string(request) != "-p") info.m_strFileName.Empty(), info.m_strError.Empty();
+      testing::internal::CaptureStderr();
+      app.ProcessShellCommand(info);
+      const std::string err = testing::internal::GetCapturedStderr();
+      ASSERT_FALSE(err.empty()) << request;
+      EXPECT_EQ(hasHangul(err), c.korean) << err;
+    }
+  }
+}
+
+// The switches of each manual page's option entries, as its roff gives
+// them: an entry's first line names them in bold, and its paragraph follows.
+std::set<std::string> manualSwitches(const std::string& roff) {
+  std::set<std::string> names;
+  std::istringstream in(roff);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  static const std::regex bold(R"(\\fB(-[^\\]*)\\fR)");
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].rfind("\\fB-", 0) != 0 || lines[i + 1].rfind(".RS", 0) != 0) continue;
+    for (std::sregex_iterator m(lines[i].begin(), lines[i].end(), bold), end; m != end; ++m) names.insert((*m)[1]);
+  }
+  return names;
+}
+
+// The switches --help names in its first column.
+std::set<std::string> helpSwitches(const std::string& help) {
+  std::set<std::string> names;
+  std::istringstream in(help);
+  static const std::regex name(R"((^|[ ,])(--?[A-Za-z][A-Za-z-]*|--)(?=[ ,]|$))");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("  -", 0) != 0 && line.rfind("      -", 0) != 0) continue;
+    const std::string column = line.substr(0, line.find("  ", line.find_first_not_of(' ')));
+    for (std::sregex_iterator m(column.begin(), column.end(), name), end; m != end; ++m) names.insert((*m)[2]);
+  }
+  return names;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// --help and the manual page list the same switches, in each language; and
+// the page's emphasis closes where it should: no underscore of scdoc's
+// markup is left beside Hangul (a word's particle follows emphasis closely).
+TEST(ManualPage, ListsTheSwitchesOfHelpWithoutStrayMarkup) {
+  for (const char* lang : {"C.UTF-8", "ko_KR.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    LocaleEnv env(nullptr, nullptr, lang);
+    const bool korean = std::string(lang) == "ko_KR.UTF-8";
+    const std::string roff = readFile(std::string(QV_MAN_BUILD_DIR) + (korean ? "/ko/man1/quorvane.1" : "/man1/quorvane.1"));
+    ASSERT_FALSE(roff.empty());
+    testing::internal::CaptureStdout();
+    AfxHandleInfoSwitches({"quorvane", "--help"});
+    const std::set<std::string> help = helpSwitches(testing::internal::GetCapturedStdout());
+    const std::set<std::string> manual = manualSwitches(roff);
+    EXPECT_TRUE(help.count("--pt") && help.count("--print-to") && help.count("--"));
+    EXPECT_EQ(help, manual);
+    const QString text = QString::fromStdString(roff);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+      const bool hangulBefore = text[i].unicode() >= 0xAC00 && text[i].unicode() <= 0xD7A3;
+      const bool hangulAfter = text[i + 1].unicode() >= 0xAC00 && text[i + 1].unicode() <= 0xD7A3;
+      if ((text[i + 1] == QLatin1Char('_') && hangulBefore) || (text[i] == QLatin1Char('_') && hangulAfter))
+        ADD_FAILURE() << "markup left in: " << text.mid(std::max<qsizetype>(0, i - 30), 60).toStdString();
+    }
+  }
+}
 
 TEST(ApplicationName, FromTheStringTableElseFromTheExecutable) {
   {

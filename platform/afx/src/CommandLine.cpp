@@ -1,5 +1,4 @@
 // The command line: parsing into CCommandLineInfo, and carrying it out.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +6,9 @@
 
 #include "AfxApp.h"
 #include "AfxRes.h"
+#include "CommandLineOptions.h"
 #include "NativePath.h"
+#include "messagelanguage.h"
 #include "resources.h"
 #include "restemplates.h"
 #include "systemerror.h"
@@ -20,8 +21,6 @@ constexpr UINT kIdFilePrintDirect = 57606;
 
 // Bytes of a name that are not UTF-8 show as \xNN.
 CString quoted(const CString& s) { return CString(u"'") + afx_detail::displayPath(s) + u"'"; }
-
-bool is(const TCHAR* a, std::u16string_view b) { return a && std::u16string_view(a) == b; }
 
 void report(const CString& text) { std::fprintf(stderr, "quorvane: %s\n", text.ToUtf8().c_str()); }
 
@@ -48,25 +47,31 @@ void CCommandLineInfo::SetError(const CString& reason) {
 }
 
 void CCommandLineInfo::ParseParamFlag(const TCHAR* pszParam) {
+  using afx_detail::SwitchCommand;
   auto command = m_nShellCommand;
   int expected = 1;
-  if (is(pszParam, u"p") || is(pszParam, u"print")) {
-    command = FilePrint;
-  } else if (is(pszParam, u"pt") || is(pszParam, u"print-to")) {
-    command = FilePrintTo;
-    expected = 4;  // the file, the printer, and optionally its driver and port
-  } else if (is(pszParam, u"dde")) {
-    command = FileDDE;
-  } else if (is(pszParam, u"register") || is(pszParam, u"regserver")) {
-    command = AppRegister;
-  } else if (is(pszParam, u"unregister") || is(pszParam, u"unregserver")) {
-    command = AppUnregister;
-  } else {
-    SetError(CString(u"unknown option ") + quoted(SwitchAsTyped(pszParam)) + u" (see --help)");
-    return;
+  const afx_detail::CommandLineSwitch* known = afx_detail::findCommandLineSwitch(CString(pszParam).ToUtf8());
+  switch (known ? known->command : SwitchCommand::Help) {
+    case SwitchCommand::Print: command = FilePrint; break;
+    case SwitchCommand::PrintTo:
+      command = FilePrintTo;
+      expected = 4;  // the file, the printer, and optionally its driver and port
+      break;
+    case SwitchCommand::Dde: command = FileDDE; break;
+    case SwitchCommand::Register: command = AppRegister; break;
+    case SwitchCommand::Unregister: command = AppUnregister; break;
+    // --help and --version are answered before start-up; here, as "--" is
+    // a separator, they are no request.
+    case SwitchCommand::Help:
+    case SwitchCommand::Version:
+    case SwitchCommand::EndOfSwitches:
+      SetError(QvMessage(CString(u"unknown option ") + quoted(SwitchAsTyped(pszParam)) + u" (see --help)",
+                         CString(u"알 수 없는 옵션입니다: ") + quoted(SwitchAsTyped(pszParam)) + u" (--help 참고)"));
+      return;
   }
   if (m_nShellCommand != FileNew && m_nShellCommand != command) {
-    SetError(CString(u"option ") + quoted(SwitchAsTyped(pszParam)) + u" cannot be combined with another one");
+    SetError(QvMessage(CString(u"option ") + quoted(SwitchAsTyped(pszParam)) + u" cannot be combined with another one",
+                       CString(u"옵션 ") + quoted(SwitchAsTyped(pszParam)) + u"은(는) 다른 옵션과 함께 쓸 수 없습니다"));
     return;
   }
   m_nShellCommand = command;
@@ -76,7 +81,7 @@ void CCommandLineInfo::ParseParamFlag(const TCHAR* pszParam) {
 void CCommandLineInfo::ParseParamNotFlag(const TCHAR* pszParam) {
   const CString param(pszParam);
   if (param.IsEmpty()) {
-    SetError(u"an empty argument names no file");
+    SetError(QvMessage<CString>(u"an empty argument names no file", u"빈 인수는 파일을 가리키지 않습니다"));
     return;
   }
   switch (m_nParamsSeen) {
@@ -88,9 +93,11 @@ void CCommandLineInfo::ParseParamNotFlag(const TCHAR* pszParam) {
   }
   if (m_nParamsSeen >= m_nParamsExpected) {
     if (m_nParamsExpected == 1)
-      SetError(CString(u"more than one file name: ") + quoted(m_strFileName) + u" and " + quoted(param));
+      SetError(QvMessage(CString(u"more than one file name: ") + quoted(m_strFileName) + u" and " + quoted(param),
+                         CString(u"파일 이름이 둘 이상입니다: ") + quoted(m_strFileName) + u", " + quoted(param)));
     else
-      SetError(CString(u"too many arguments, starting at ") + quoted(param));
+      SetError(QvMessage(CString(u"too many arguments, starting at ") + quoted(param),
+                         CString(u"인수가 너무 많습니다: ") + quoted(param) + u"부터"));
   }
   ++m_nParamsSeen;
 }
@@ -99,12 +106,14 @@ void CCommandLineInfo::ParseLast(BOOL bLast) {
   if (!bLast) return;
   if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty()) m_nShellCommand = FileOpen;
   if ((m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo) && m_strFileName.IsEmpty())
-    SetError(u"printing needs the name of a file");
+    SetError(QvMessage<CString>(u"printing needs the name of a file", u"인쇄하려면 파일 이름이 필요합니다"));
   else if (m_nShellCommand == FilePrintTo && m_strPrinterName.IsEmpty())
-    SetError(u"--print-to needs a file name and a printer");
+    SetError(QvMessage<CString>(u"--print-to needs a file name and a printer",
+                                u"--print-to에는 파일 이름과 프린터가 필요합니다"));
   if ((m_nShellCommand == FileDDE || m_nShellCommand == AppRegister || m_nShellCommand == AppUnregister) &&
       !m_strFileName.IsEmpty())
-    SetError(CString(u"the option takes no file name, but got ") + quoted(m_strFileName));
+    SetError(QvMessage(CString(u"the option takes no file name, but got ") + quoted(m_strFileName),
+                       CString(u"이 옵션은 파일 이름을 받지 않습니다: ") + quoted(m_strFileName)));
 }
 
 // ---- parsing ---------------------------------------------------------------------
@@ -200,7 +209,7 @@ std::string versionText() {
   std::string name = "Quorvane";
   if (auto title = ResLoadString(nullptr, AFX_IDS_APP_TITLE)) name = CString(title->c_str()).ToUtf8();
   auto info = ResLoadVersionInfo(nullptr, MAKEINTRESOURCE(1));
-  if (!info) return name + " (no version information)\n";
+  if (!info) return name + QvMessage<std::string>(" (no version information)\n", " (버전 정보 없음)\n");
   const ResFixedFileInfo& f = info->fixed;
   char buf[64];
   std::snprintf(buf, sizeof buf, " %u.%u.%u.%u\n", static_cast<unsigned>(f.fileVersionMS >> 16),
@@ -209,57 +218,18 @@ std::string versionText() {
   return name + buf;
 }
 
-constexpr const char* kHelpText =
-    "Usage: quorvane [OPTION] [FILE]\n"
-    "Shows the animated drawing; with FILE, opens that file as the document.\n"
-    "Type g in the window to start the animation.\n"
-    "\n"
-    "  -h, --help                 show this help and exit\n"
-    "      --version              show the version and exit\n"
-    "  -p, --print FILE           print FILE (this program has no printing)\n"
-    "      --print-to FILE PRINTER [DRIVER [PORT]]\n"
-    "                             print FILE on PRINTER (no printing either)\n"
-    "      --register             register with the desktop (done by installing)\n"
-    "      --unregister           remove that registration\n"
-    "      --dde                  wait for desktop requests (not supported)\n"
-    "  --                         what follows is a file name, even if it starts with -\n"
-    "\n"
-    "Options of the window system, such as -platform or -display, are passed to Qt.\n";
-
-constexpr const char* kHelpTextKorean =
-    "사용법: quorvane [옵션] [파일]\n"
-    "움직이는 선 그림을 보여 줍니다. 파일을 지정하면 그 파일을 문서로 엽니다.\n"
-    "창에서 g를 입력하면 애니메이션이 시작됩니다.\n"
-    "\n"
-    "  -h, --help                 이 도움말을 보여 주고 끝냅니다\n"
-    "      --version              버전을 보여 주고 끝냅니다\n"
-    "  -p, --print 파일           파일을 인쇄합니다 (이 프로그램에는 인쇄 기능이 없습니다)\n"
-    "      --print-to 파일 프린터 [드라이버 [포트]]\n"
-    "                             파일을 프린터로 인쇄합니다 (역시 인쇄 기능이 없습니다)\n"
-    "      --register             바탕 화면에 등록합니다 (설치할 때 이미 등록됩니다)\n"
-    "      --unregister           그 등록을 없앱니다\n"
-    "      --dde                  바탕 화면의 요청을 기다립니다 (지원하지 않습니다)\n"
-    "  --                         뒤따르는 인수는 -로 시작해도 파일 이름입니다\n"
-    "\n"
-    "-platform, -display 같은 창 시스템 옵션은 Qt에 넘겨집니다.\n";
-
-// The language of messages, as the C library picks it: LC_ALL, then
-// LC_MESSAGES, then LANG, the first one set. Korean text is written in
-// UTF-8, so a locale that names another character set (ko_KR.EUC-KR) gets
-// the English text.
-bool messagesInKorean() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) continue;
-    std::string v(value);
-    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (v.compare(0, 2, "ko") != 0 || (v.size() > 2 && v[2] != '_' && v[2] != '.' && v[2] != '@')) return false;
-    const std::size_t dot = v.find('.');
-    if (dot == std::string::npos) return true;
-    const std::string codeset = v.substr(dot + 1, v.find('@', dot) - dot - 1);
-    return codeset == "utf-8" || codeset == "utf8";
-  }
-  return false;
+std::string helpText() {
+  const bool korean = QvMessagesInKorean();
+  std::string text = korean ? "사용법: quorvane [옵션] [파일]\n"
+                              "움직이는 선 그림을 보여 줍니다. 파일을 지정하면 그 파일을 문서로 엽니다.\n"
+                              "창에서 g를 입력하면 애니메이션이 시작됩니다.\n\n"
+                            : "Usage: quorvane [OPTION] [FILE]\n"
+                              "Shows the animated drawing; with FILE, opens that file as the document.\n"
+                              "Type g in the window to start the animation.\n\n";
+  text += afx_detail::helpOptionLines(korean);
+  text += korean ? "\n-platform, -display 같은 창 시스템 옵션은 Qt에 넘겨집니다.\n"
+                 : "\nOptions of the window system, such as -platform or -display, are passed to Qt.\n";
+  return text;
 }
 
 }  // namespace
@@ -270,7 +240,7 @@ int AfxHandleInfoSwitches(const std::vector<std::string>& args) {
     if (a == "--") break;
     std::string text;
     if (a == "--help" || a == "-h")
-      text = messagesInKorean() ? kHelpTextKorean : kHelpText;
+      text = helpText();
     else if (a == "--version")
       text = versionText();
     else
@@ -278,7 +248,8 @@ int AfxHandleInfoSwitches(const std::vector<std::string>& args) {
     const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
     if (!written) {
       const int error = errno;
-      std::fprintf(stderr, "quorvane: cannot write to standard output: %s\n", QvSystemErrorText(error).c_str());
+      std::fprintf(stderr, "quorvane: %s: %s\n", QvMessage("cannot write to standard output", "표준 출력에 쓸 수 없습니다"),
+                   QvSystemErrorText(error).c_str());
       return 1;
     }
     return 0;
@@ -322,7 +293,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         if (m_pMainWnd->OnCmdMsg(kIdFilePrintDirect, CN_COMMAND, nullptr, &info))
           m_pMainWnd->SendMessage(WM_COMMAND, kIdFilePrintDirect);
         else
-          report(u"cannot print: this program has no print command");
+          report(QvMessage<CString>(u"cannot print: this program has no print command",
+                                    u"인쇄할 수 없습니다: 이 프로그램에는 인쇄 명령이 없습니다"));
       }
       result = FALSE;
       break;
@@ -330,18 +302,21 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     case CCommandLineInfo::AppUnregister:
       // The desktop entry and icons come with the installation; there is no
       // per-user registration to add or remove.
-      report(u"nothing to register: the desktop entry is installed with the program");
+      report(QvMessage<CString>(u"nothing to register: the desktop entry is installed with the program",
+                                u"등록할 것이 없습니다: 바탕 화면 항목은 프로그램과 함께 설치됩니다"));
       result = FALSE;
       break;
     case CCommandLineInfo::FileDDE:
       // Success without a main window would leave start-up nothing to show:
       // this program never answers desktop requests, so it ends here.
-      report(u"--dde: this program takes no requests from the desktop");
+      report(QvMessage<CString>(u"--dde: this program takes no requests from the desktop",
+                                u"--dde: 이 프로그램은 바탕 화면의 요청을 받지 않습니다"));
       result = FALSE;
       break;
     case CCommandLineInfo::FileNothing:
       if (!m_pMainWnd) {
-        report(u"nothing to do: the command line asks for no document");
+        report(QvMessage<CString>(u"nothing to do: the command line asks for no document",
+                                  u"할 일이 없습니다: 명령줄이 문서를 요청하지 않습니다"));
         result = FALSE;
       }
       break;

@@ -15,6 +15,7 @@
 #include "AfxFrameWnd.h"
 #include "AfxPrompt.h"
 #include "NativePath.h"
+#include "dialoghooks.h"
 #include "platformstrings.h"
 #include "winuser.h"
 
@@ -147,17 +148,21 @@ BOOL CDocument::DoSave(LPCTSTR path, BOOL replace) {
     newName = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
     CWinApp* app = AfxGetApp();
     if (!app || !app->m_pDocManager) return FALSE;
-    for (;;) {
-      if (!app->m_pDocManager->DoPromptFileName(newName, AFX_IDS_SAVEFILE, 0, FALSE, m_pDocTemplate)) return FALSE;
-      // Replacing another file needs the user's word; the file the document
-      // came from is not written at all, so there is nothing to confirm.
+    // Replacing another file needs the user's word, asked while the dialog
+    // stays open; No leaves it open to choose another name. The file the
+    // document came from is not written at all, so there is nothing to
+    // confirm.
+    QvSaveNameCheck previous = QvSetSaveNameCheck([this](const std::u16string& chosen) {
+      const CString name = afx_detail::absolutePath(CString(chosen.c_str(), static_cast<int>(chosen.size())));
       struct stat st {};
-      if (!statOf(newName, st) || !S_ISREG(st.st_mode) || holdsFileOf(newName)) break;
+      if (!statOf(name, st) || !S_ISREG(st.st_mode) || holdsFileOf(name)) return true;
       CString question;
-      AfxFormatString1(question, AFX_IDP_ASK_TO_REPLACE, displayPath(newName));
-      if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) == IDYES) break;
-      // No: the dialog comes back, in that folder, to choose another name.
-    }
+      AfxFormatString1(question, AFX_IDP_ASK_TO_REPLACE, displayPath(name));
+      return AfxMessageBox(question, MB_YESNO | MB_ICONWARNING) == IDYES;
+    });
+    const BOOL chosen = app->m_pDocManager->DoPromptFileName(newName, AFX_IDS_SAVEFILE, 0, FALSE, m_pDocTemplate);
+    QvSetSaveNameCheck(std::move(previous));
+    if (!chosen) return FALSE;
   }
   if (!OnSaveDocument(newName)) return FALSE;
   if (replace) SetPathName(newName);

@@ -10,6 +10,7 @@
 
 #include "AfxApp.h"
 #include "AfxFrameWnd.h"
+#include "MenuBarLine.h"
 #include "MenuBarMirror.h"
 #include "ToolBarWidgets.h"
 #include "ViewAccessible.h"
@@ -165,6 +166,7 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (!host) return -1;  // frames are top-level windows here
   host->setWindowIcon(m_host->icon);
   m_host->menuBar = std::make_unique<afx_detail::MenuBarMirror>(this, &m_menu, host->menuBar());
+  afx_detail::keepMenuBarLineWhole(host->menuBar());
   QvSetMessageFilter(&translateFrameKeys);
 
   auto* context = static_cast<CCreateContext*>(lpcs->lpCreateParams);

@@ -7,6 +7,7 @@
 
 #include "AfxFrameWnd.h"
 #include "MenuBarMirror.h"
+#include "StatusPane.h"
 #include "qvwidgets.h"
 #include "resources.h"
 
@@ -95,7 +96,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
   for (int i = 0; i < nIDCount; ++i) {
     Parts::Pane pane;
     pane.id = lpIDArray[i];
-    auto* label = new QLabel(bar);
+    QLabel* label = pane.id == ID_SEPARATOR && i == 0 ? new QLabel(bar) : new afx_detail::StatusPane(bar);
     pane.label = label;
     if (pane.id == ID_SEPARATOR) {
       // The first separator is the message pane: it stretches, without
@@ -113,9 +114,8 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
       label->setMinimumWidth(1);
       bar->addWidget(label, 1);
     } else {
-      label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-      label->setAlignment(Qt::AlignCenter);
-      label->setFixedWidth(pane.width + 2 * label->frameWidth() + kPanePadding);
+      const QMargins margins = label->contentsMargins();
+      label->setFixedWidth(pane.width + margins.left() + margins.right() + kPanePadding);
       bar->addPermanentWidget(label);
     }
     m_parts->panes.push_back(pane);

@@ -9,12 +9,14 @@
 
 namespace afx_detail {
 
-int wholeImageFactor(qreal devicePixelRatio) { return std::max(1, qRound(devicePixelRatio)); }
+QSize toolBarImageDeviceSize(const QSize& image, qreal devicePixelRatio) {
+  const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+  return QSize(std::max(1, qRound(image.width() * ratio)), std::max(1, qRound(image.height() * ratio)));
+}
 
 QSize toolBarIconSize(const QSize& image, qreal devicePixelRatio) {
-  const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-  const int factor = wholeImageFactor(ratio);
-  return QSize(qCeil(image.width() * factor / ratio - 1e-9), qCeil(image.height() * factor / ratio - 1e-9));
+  (void)devicePixelRatio;
+  return image;
 }
 
 // Qt's conversion from Format_RGB32 sets the top byte to 0xFF, so pixels of
@@ -22,9 +24,17 @@ QSize toolBarIconSize(const QSize& image, qreal devicePixelRatio) {
 // button face left clear) keeps it.
 ToolBarImageEngine::ToolBarImageEngine(const QImage& image) : m_image(image.convertToFormat(QImage::Format_ARGB32)) {}
 
-QPixmap ToolBarImageEngine::scaled(int factor, QIcon::Mode mode) const {
-  QPixmap pixmap = QPixmap::fromImage(
-      m_image.scaled(m_image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+QPixmap ToolBarImageEngine::scaled(const QSize& deviceSize, QIcon::Mode mode) const {
+  // The whole multiple that reaches the size; when it overshoots, a smooth
+  // step down to the size, on premultiplied pixels so that the clear face
+  // does not darken the picture's edges.
+  const int factor = std::max({1, (deviceSize.width() + m_image.width() - 1) / m_image.width(),
+                               (deviceSize.height() + m_image.height() - 1) / m_image.height()});
+  QImage image = m_image.scaled(m_image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  if (image.size() != deviceSize)
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QPixmap pixmap = QPixmap::fromImage(image);
   if (mode == QIcon::Normal || mode == QIcon::Active) return pixmap;
   QStyleOption option;
   option.palette = QApplication::palette();
@@ -36,13 +46,14 @@ QPixmap ToolBarImageEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::S
   int factor = 1;
   while (m_image.width() * (factor + 1) <= size.width() + 1 && m_image.height() * (factor + 1) <= size.height() + 1)
     ++factor;
-  return scaled(factor, mode);
+  return scaled(m_image.size() * factor, mode);
 }
 
 QPixmap ToolBarImageEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) {
   (void)size;
-  QPixmap pixmap = scaled(wholeImageFactor(scale), mode);
-  pixmap.setDevicePixelRatio(scale > 0 ? scale : 1.0);
+  const qreal ratio = scale > 0 ? scale : 1.0;
+  QPixmap pixmap = scaled(toolBarImageDeviceSize(m_image.size(), ratio), mode);
+  pixmap.setDevicePixelRatio(ratio);
   return pixmap;
 }
 

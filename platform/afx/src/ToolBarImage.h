@@ -1,6 +1,9 @@
-// A toolbar button's image on any screen: drawn at a whole multiple of its
-// pixels with nearest-neighbour scaling, so it never blurs. The multiple is
-// the device pixel ratio rounded (1 at 1.25, 2 at 1.5 and 2, 3 at 3).
+// A toolbar button's image on any screen: as large, in device pixels, as
+// the screen's ratio makes it, so that it keeps its proportion to the
+// button at every scale. At a whole ratio it is its pixels enlarged that
+// many times, without smoothing; at a fractional one (1.25, 1.5) it is
+// enlarged by the next whole multiple and smoothed down to the size, so
+// that every line of the picture keeps one width.
 #pragma once
 
 #include <QIconEngine>
@@ -8,10 +11,11 @@
 
 namespace afx_detail {
 
-int wholeImageFactor(qreal devicePixelRatio);
+// The image's size in device pixels at this ratio.
+QSize toolBarImageDeviceSize(const QSize& image, qreal devicePixelRatio);
 
-// The logical icon size that shows `image` at its whole multiple at this
-// ratio: Qt then hands the pixmap over without scaling it again.
+// The logical icon size for `image`: the image's own size, which the ratio
+// turns into device pixels.
 QSize toolBarIconSize(const QSize& image, qreal devicePixelRatio);
 
 class ToolBarImageEngine : public QIconEngine {
@@ -28,7 +32,7 @@ class ToolBarImageEngine : public QIconEngine {
   QString key() const override { return QStringLiteral("QuorvaneToolBarImage"); }
 
  private:
-  QPixmap scaled(int factor, QIcon::Mode mode) const;
+  QPixmap scaled(const QSize& deviceSize, QIcon::Mode mode) const;
 
   QImage m_image;
 };

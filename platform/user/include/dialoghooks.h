@@ -38,6 +38,14 @@ struct QvFileDialogRequest {
 using QvFileDialogHook = std::function<std::optional<std::u16string>(const QvFileDialogRequest&)>;
 QvFileDialogHook QvSetFileDialogHook(QvFileDialogHook hook);
 
+// While set, a save dialog asks this about the file the user chose before
+// it closes on it: false keeps the dialog open for another name, so that a
+// question asked here (whether to replace the file) sits over the open
+// dialog. With a file-dialog hook, false asks the hook again. Returns the
+// previous check; an empty function removes it.
+using QvSaveNameCheck = std::function<bool(const std::u16string& path)>;
+QvSaveNameCheck QvSetSaveNameCheck(QvSaveNameCheck check);
+
 // Shows the file dialog (or asks the hook). An open dialog accepts only a
 // file that exists; a save dialog never asks about replacing a file itself,
 // since the caller asks in its own words. Nothing when cancelled.

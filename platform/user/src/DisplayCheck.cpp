@@ -1,5 +1,6 @@
 #include "DisplayCheck.h"
 
+#include "messagelanguage.h"
 #include "systemerror.h"
 
 #include <QLibraryInfo>
@@ -33,7 +34,7 @@ Display*& openProbe() {
 
 std::string connectX11(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
-  if (!d) return "cannot connect to X display " + display;
+  if (!d) return QvMessage<std::string>("cannot connect to X display ", "X 디스플레이에 연결할 수 없습니다: ") + display;
   closeDisplayProbe();
   openProbe() = d;
   return {};
@@ -42,14 +43,16 @@ std::string connectX11(const std::string& display) {
 std::string connectWayland(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return "socket path too long: " + path;
+  if (path.size() >= sizeof address.sun_path)
+    return QvMessage<std::string>("socket path too long: ", "소켓 경로가 너무 깁니다: ") + path;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return "no socket: " + QvSystemErrorText(errno);
+  if (fd < 0) return QvMessage<std::string>("no socket: ", "소켓을 만들 수 없습니다: ") + QvSystemErrorText(errno);
   const int result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   const int error = errno;
   close(fd);
-  if (result != 0) return "no compositor at " + path + " (" + QvSystemErrorText(error) + ")";
+  if (result != 0)
+    return QvMessage("no compositor at " + path, path + "에 컴포지터가 없습니다") + " (" + QvSystemErrorText(error) + ")";
   return {};
 }
 
@@ -150,9 +153,10 @@ DisplayChoice chooseDisplay(std::vector<std::string>& args, const DisplayProbes&
     const std::string name = entry.substr(0, entry.find(':'));
     std::string why;
     if (!probes.pluginExists(name)) {
-      why = "no such platform plugin";
+      why = QvMessage<std::string>("no such platform plugin", "그런 플랫폼 플러그인이 없습니다");
     } else if (name == "xcb") {
-      why = display.empty() ? "DISPLAY is not set" : probes.x11(display);
+      why = display.empty() ? QvMessage<std::string>("DISPLAY is not set", "DISPLAY가 설정되지 않았습니다")
+                            : probes.x11(display);
     } else if (name.rfind("wayland", 0) == 0) {
       if (probes.env("WAYLAND_SOCKET").empty()) {
         std::string socket = waylandDisplay.empty() ? "wayland-0" : waylandDisplay;
@@ -160,7 +164,8 @@ DisplayChoice chooseDisplay(std::vector<std::string>& args, const DisplayProbes&
           const std::string runtime = probes.env("XDG_RUNTIME_DIR");
           socket = runtime.empty() ? std::string() : runtime + "/" + socket;
         }
-        why = socket.empty() ? "XDG_RUNTIME_DIR is not set" : probes.wayland(socket);
+        why = socket.empty() ? QvMessage<std::string>("XDG_RUNTIME_DIR is not set", "XDG_RUNTIME_DIR가 설정되지 않았습니다")
+                             : probes.wayland(socket);
       }
     }
     if (why.empty()) {
@@ -170,8 +175,10 @@ DisplayChoice chooseDisplay(std::vector<std::string>& args, const DisplayProbes&
     }
     note(name + ": " + why);
   }
-  choice.failure = "no display could be opened (" + tried +
-                   "); set DISPLAY for X11 or WAYLAND_DISPLAY for Wayland";
+  choice.failure = QvMessage("no display could be opened (" + tried +
+                                 "); set DISPLAY for X11 or WAYLAND_DISPLAY for Wayland",
+                             "디스플레이를 열 수 없습니다 (" + tried +
+                                 "). X11은 DISPLAY를, Wayland는 WAYLAND_DISPLAY를 설정하십시오");
   return choice;
 }
 

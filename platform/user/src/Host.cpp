@@ -2,8 +2,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QTranslator>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "HangulFont.h"
 #include "Keyboard.h"
 #include "OpenFileLimit.h"
+#include "QtKorean.h"
 #include "ScaleFactor.h"
 #include "WaylandSeat.h"
 #include "WaylandLocks.h"
@@ -33,14 +32,14 @@ namespace {
 struct Host {
   ~Host() {
     // Too late to tear Qt down safely: its own statics may be gone.
-    (void)translator.release();
+    for (auto& translator : translators) (void)translator.release();
     (void)app.release();
   }
   int argc = 0;
   std::vector<std::string> args;
   std::vector<char*> argv;
   std::unique_ptr<QApplication> app;
-  std::unique_ptr<QTranslator> translator;
+  std::vector<std::unique_ptr<QTranslator>> translators;
   void (*idle)() = nullptr;
   bool quitPending = false;
   int quitCode = 0;
@@ -161,11 +160,8 @@ BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
     QApplication::setFont(font);
   }
 
-  // Qt's own dialog buttons in Korean.
-  h.translator = std::make_unique<QTranslator>();
-  if (h.translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(h.translator.get());
+  // Qt's own dialogs in Korean, in their words and their formats.
+  h.translators = user::useKoreanForQt();
 
   h.app->installEventFilter(new IdleWatcher(h.app.get()));
   user::watchKeyboard();
@@ -183,8 +179,8 @@ void QvShutdownHost() {
   if (!h.app) return;
   user::destroyAllWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  if (h.translator) QCoreApplication::removeTranslator(h.translator.get());
-  h.translator.reset();
+  for (auto& translator : h.translators) QCoreApplication::removeTranslator(translator.get());
+  h.translators.clear();
   h.app.reset();
 }
 

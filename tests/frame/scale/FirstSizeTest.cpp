@@ -140,47 +140,65 @@ TEST_F(FirstSizeTest, AboutPictureIsTheBestFittingIconImage) {
   dlg.DoModal();
 }
 
-// The New button's image on the screen: only colours of its own pixels (or
-// of the button around it), and somewhere in the button exactly the 16x15
-// cell enlarged by the whole factor, pixel for pixel.
-TEST_F(FirstSizeTest, ToolBarImagesAreWholeMultiplesWithoutSmoothing) {
+// The buttons' images on the screen keep the proportion they have to their
+// buttons at a ratio of 1 (16x15 in 23x22): each picture's extent in the
+// button is its extent in the cell times the ratio, within a pixel of
+// smoothing each way. At a whole ratio the image is exactly its cell
+// enlarged that many times, pixel for pixel, with no colour that is not the
+// cell's or the button's.
+TEST_F(FirstSizeTest, ToolBarImagesKeepTheirProportionToTheButtons) {
   ASSERT_TRUE(CreateFrame());
   m_pFrame->ShowWindow(SW_SHOW);
   Settle();
-  QToolButton* button = Button(ID_FILE_NEW);
-  ASSERT_NE(button, nullptr);
-  const qreal ratio = button->devicePixelRatioF();
-  if (ratio < 1) GTEST_SKIP() << "below a ratio of 1 the image has to shrink";
-  const int factor = std::max(1, qRound(ratio));
-  // The image leaves the button face clear: its opaque pixels are the
-  // picture, and the clear ones show whatever the button is drawn on.
-  const QImage cell = button->icon().pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
-  ASSERT_EQ(cell.size(), QSize(16, 15));
-  const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  auto opaque = [&](int x, int y) { return qAlpha(cell.pixel(x, y)) == 255; };
+  for (UINT id : {UINT(ID_FILE_NEW), UINT(ID_FILE_SAVE), UINT(ID_APP_ABOUT)}) {
+    SCOPED_TRACE(id);
+    QToolButton* button = Button(id);
+    ASSERT_NE(button, nullptr);
+    const qreal ratio = button->devicePixelRatioF();
+    if (ratio < 1) GTEST_SKIP() << "below a ratio of 1 the image has to shrink";
+    // The image leaves the button face clear: its opaque pixels are the
+    // picture, and the clear ones show whatever the button is drawn on.
+    const QImage cell = button->icon().pixmap(QSize(16, 15), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(cell.size(), QSize(16, 15));
+    const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.width(), qRound(23 * ratio));
+    auto opaque = [&](int x, int y) { return qAlpha(cell.pixel(x, y)) == 255; };
+    QRect picture;
+    for (int y = 0; y < cell.height(); ++y)
+      for (int x = 0; x < cell.width(); ++x)
+        if (opaque(x, y)) picture |= QRect(x, y, 1, 1);
+    const QRgb face = shown.pixel(1, shown.height() / 2);
+    QRect drawn;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 2; x < shown.width() - 2; ++x)
+        if (shown.pixel(x, y) != face) drawn |= QRect(x, y, 1, 1);
+    EXPECT_NEAR(drawn.width(), picture.width() * ratio, 2.0) << "ratio " << ratio;
+    EXPECT_NEAR(drawn.height(), picture.height() * ratio, 2.0) << "ratio " << ratio;
 
-  std::set<QRgb> allowed;
-  for (int y = 0; y < cell.height(); ++y)
-    for (int x = 0; x < cell.width(); ++x)
-      if (opaque(x, y)) allowed.insert(cell.pixel(x, y));
-  for (int x = 0; x < shown.width(); ++x) allowed.insert(shown.pixel(x, 0));
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x)
-      ASSERT_TRUE(allowed.count(shown.pixel(x, y))) << "blended colour at " << x << "," << y << " ratio " << ratio;
-
-  // Somewhere in the button every opaque pixel of the cell stands as a
-  // factor-by-factor block of its own colour.
-  auto cellAt = [&](int ox, int oy) {
-    for (int y = 0; y < cell.height() * factor; ++y)
-      for (int x = 0; x < cell.width() * factor; ++x)
-        if (opaque(x / factor, y / factor) && shown.pixel(ox + x, oy + y) != cell.pixel(x / factor, y / factor))
-          return false;
-    return true;
-  };
-  bool found = false;
-  for (int oy = 0; !found && oy + cell.height() * factor <= shown.height(); ++oy)
-    for (int ox = 0; !found && ox + cell.width() * factor <= shown.width(); ++ox) found = cellAt(ox, oy);
-  EXPECT_TRUE(found) << "the cell at " << factor << "x is not in the button, ratio " << ratio;
+    const int factor = qRound(ratio);
+    if (qAbs(ratio - factor) > 1e-9) continue;
+    std::set<QRgb> allowed;
+    for (int y = 0; y < cell.height(); ++y)
+      for (int x = 0; x < cell.width(); ++x)
+        if (opaque(x, y)) allowed.insert(cell.pixel(x, y));
+    for (int x = 0; x < shown.width(); ++x) allowed.insert(shown.pixel(x, 0));
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        ASSERT_TRUE(allowed.count(shown.pixel(x, y))) << "blended colour at " << x << "," << y << " ratio " << ratio;
+    // Somewhere in the button every opaque pixel of the cell stands as a
+    // factor-by-factor block of its own colour.
+    auto cellAt = [&](int ox, int oy) {
+      for (int y = 0; y < cell.height() * factor; ++y)
+        for (int x = 0; x < cell.width() * factor; ++x)
+          if (opaque(x / factor, y / factor) && shown.pixel(ox + x, oy + y) != cell.pixel(x / factor, y / factor))
+            return false;
+      return true;
+    };
+    bool found = false;
+    for (int oy = 0; !found && oy + cell.height() * factor <= shown.height(); ++oy)
+      for (int ox = 0; !found && ox + cell.width() * factor <= shown.width(); ++ox) found = cellAt(ox, oy);
+    EXPECT_TRUE(found) << "the cell at " << factor << "x is not in the button, ratio " << ratio;
+  }
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ bool attachesToPrevious(char32_t cp) {
   }
 }
 
+
+// Text is shaped the same under every locale: HarfBuzz would otherwise take
+// the C library's locale as the text's language and, under ko_KR, pick the
+// font's Korean forms (a wider space and colon), so that one caption comes
+// out in two widths. The font's default forms are what every locale gets.
+hb_language_t shapingLanguage() {
+  static const hb_language_t language = hb_language_from_string("und", -1);
+  return language;
+}
 }  // namespace
 
 Face::Face(std::shared_ptr<FontLibrary> library, FT_Face face, const FaceLocation& location, int pixelSize)
@@ -161,6 +170,7 @@ void Face::shapeSegment(Face& font, const char16_t* text, int count, int start, 
   // The whole text is passed as context so joining and marks see their
   // neighbours across face changes.
   hb_buffer_add_utf16(buffer_, reinterpret_cast<const uint16_t*>(text), count, unsigned(start), length);
+  hb_buffer_set_language(buffer_, shapingLanguage());
   hb_buffer_guess_segment_properties(buffer_);
   hb_shape(font.hb_, buffer_, nullptr, 0);
 
@@ -226,6 +236,7 @@ bool Face::covers(const char16_t* text, int count) {
   hb_buffer_clear_contents(buffer_);
   hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
   hb_buffer_add_utf16(buffer_, reinterpret_cast<const uint16_t*>(text), count, 0, count);
+  hb_buffer_set_language(buffer_, shapingLanguage());
   hb_buffer_guess_segment_properties(buffer_);
   hb_shape(hb_, buffer_, nullptr, 0);
   unsigned n = 0;

@@ -51,7 +51,7 @@ run_row() {
   # shellcheck disable=SC2086
   keys $seq
   if [ -n "$dialog" ]; then
-    box=$(appears "^$dialog\$")
+    box=$(appears "^$dialog\$") || true
     if [ -z "$box" ]; then
       echo "FAIL ($wm, $seq): no dialog $dialog"; failed=1
     else

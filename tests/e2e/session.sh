@@ -138,10 +138,11 @@ origin_until() {
 # The origin ($ox $oy) once two captures running agree; 20 s unless given.
 settled_origin() { origin_until "$1" "the view to settle in capture $1" 1 "${2:-20}"; }
 # Drags with the left button from (x1, y1) to (x2, y2), screen coordinates,
-# in small steps with the button down: drag X1 Y1 X2 Y2 [SHOT], with SHOT
-# captured (see shot) before the button is released. The pauses pace the
-# gesture as a hand would (the toolkit tells a drag from a click by the
-# motion between press and release); they wait for nothing.
+# in small steps with the button down: drag X1 Y1 X2 Y2 [SHOT [CHECK]], with
+# SHOT captured (see shot) before the button is released; with CHECK (a
+# command), captured again until CHECK succeeds (5 s, scaled). The pauses
+# pace the gesture as a hand would (the toolkit tells a drag from a click
+# by the motion between press and release); they wait for nothing.
 drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4
   xdotool mousemove "$x1" "$y1"
@@ -152,6 +153,10 @@ drag() {
     sleep 0.05
   done
   sleep 0.3
-  [ -z "${5:-}" ] || shot "$5"
+  if [ -n "${6:-}" ]; then
+    wait_for 5 "$6 in capture $5 while dragging" eval "shot '$5' && $6"
+  elif [ -n "${5:-}" ]; then
+    shot "$5"
+  fi
   xdotool mouseup 1
 }

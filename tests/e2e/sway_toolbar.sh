@@ -97,12 +97,14 @@ read -r nx ny _ _ <<<"$(wait_floating)" || fail "dropped on the middle of the fr
 # By its own gripper onto the frame's left side: outlined there while the
 # button is down (the view is white there otherwise), docked there on the
 # drop, its New image at the head of the column.
-drag $((mx + 4)) $((my + 30)) $((wx + 20)) $((wy + wh / 2)) over_left
 at="$((wx + 12)),$((wy + 100))"
-read -r blue red <<<"$(convert "$work/over_left.png" \
-  -format "%[fx:round(255*p{$at}.b)] %[fx:round(255*p{$at}.r)]" info:)"
-[ "$blue" -gt $((red + 20)) ] ||
-  fail "no dock outline on the left while dragging the floating toolbar there (blue $blue, red $red)"
+dock_outline_on_the_left() {
+  read -r blue red <<<"$(convert "$work/over_left.png" \
+    -format "%[fx:round(255*p{$at}.b)] %[fx:round(255*p{$at}.r)]" info:)"
+  seen="blue $blue, red $red"
+  [ "$blue" -gt $((red + 20)) ]
+}
+drag $((mx + 4)) $((my + 30)) $((wx + 20)) $((wy + wh / 2)) over_left dock_outline_on_the_left
 wait_floating none || fail "dropped on the frame's left side, the floating toolbar is still floating"
 origin_until left "the view right of the toolbar dropped on the left side" "ox > 20 && oy < $oy0"
 ox2=$ox oy2=$oy

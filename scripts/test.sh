@@ -6,9 +6,9 @@
 # QUORVANE_TEST_TIME_SCALE. Unless the caller sets it, it is chosen here from
 # the machine just before the tests start: 1 on an idle machine of four
 # cores or more, doubled on two cores, four times on one, and multiplied by
-# 1 + (processes waiting to run per core) on a busy one. ctest runs as many
-# tests at once as there are cores, counting each end-to-end test as the
-# cores it keeps busy (its PROCESSORS).
+# 1 + (processes running or waiting to run per core of the machine) on a
+# busy one. ctest runs as many tests at once as there are cores, counting
+# each end-to-end test as the cores it keeps busy (its PROCESSORS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,17 +16,20 @@ bash scripts/install-deps.sh
 cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_SANITIZE=ON
 cmake --build build-ci -j"$(nproc)"
 
+# The cores this command may use (fewer under taskset) and the machine's.
 cores=$(nproc)
+machine=$(getconf _NPROCESSORS_ONLN)
 if [ -z "${QUORVANE_TEST_TIME_SCALE:-}" ]; then
-  # Runnable processes, sampled ten times over a second (less this sampler).
+  # Runnable processes on the machine, sampled ten times over a second
+  # (less this sampler).
   running=0
   for _ in $(seq 10); do
     running=$((running + $(awk '/^procs_running/ { print $2 - 1 }' /proc/stat)))
     sleep 0.1
   done
-  QUORVANE_TEST_TIME_SCALE=$(awk -v cores="$cores" -v running="$running" 'BEGIN {
+  QUORVANE_TEST_TIME_SCALE=$(awk -v cores="$cores" -v machine="$machine" -v running="$running" 'BEGIN {
     small = cores >= 4 ? 1 : 4 / cores
-    busy = 1 + running / 10 / cores
+    busy = 1 + running / 10 / machine
     printf "%.1f\n", small * busy }')
 fi
 export QUORVANE_TEST_TIME_SCALE

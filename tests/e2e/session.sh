@@ -135,8 +135,9 @@ origin_until() {
     sleep 0.1
   done
 }
-# The origin ($ox $oy) once two captures running agree; 20 s unless given.
-settled_origin() { origin_until "$1" "the view to settle in capture $1" 1 "${2:-20}"; }
+# settled_origin NAME [SECONDS]: the origin once two captures running agree
+# (any origin), printed and left in $ox $oy; 20 s unless given.
+settled_origin() { origin_until "$1" "the view to settle in capture $1" 1 "${2:-20}"; echo "$ox $oy"; }
 # Drags with the left button from (x1, y1) to (x2, y2), screen coordinates,
 # in small steps with the button down: drag X1 Y1 X2 Y2 [SHOT [CHECK]], with
 # SHOT captured (see shot) before the button is released; with CHECK (a

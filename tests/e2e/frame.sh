@@ -33,7 +33,7 @@ read -r wx wy ww wh <<<"$(geometry "$win")"
 # Docked at the top: the view starts below the menu bar and the toolbar, at
 # the window's left edge.
 origin_until docked "the view below the toolbar docked at the top" 'ox <= 3 && oy > 40'
-ox0=$ox oy0=$oy
+oy0=$oy
 
 # Caps Lock: the indicator panes at the right end of the status bar change
 # with the key and return to what they were; what changes is the first of

@@ -13,8 +13,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -n1)
-[ -n "$win" ] || { echo "FAIL: no window whose title ends in Quorvane"; cat "$work/program.log"; exit 1; }
+win=$(wait_window 'Quorvane$' 30)
 
 # A capture of the window, whether two captures differ, and one pixel of a
 # capture as "r,g,b".
@@ -31,11 +30,12 @@ differ() {
     [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != "0" ]
   fi
 }
-# Captures <name> up to <tries> times, <pause> seconds apart, until it
-# differs from capture <ref>; fails when it never does.
+# Captures <name>, <pause> seconds apart, until it differs from capture
+# <ref>, for <seconds> (scaled); fails when it never does.
 changes_from() {
-  local ref=$1 name=$2 tries=$3 pause=$4
-  for _ in $(seq "$tries"); do
+  local ref=$1 name=$2 seconds=$3 pause=$4 deadline
+  deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us "$seconds") ))
+  while (( ${EPOCHREALTIME/./} < deadline )); do
     sleep "$pause"
     shot "$name"
     if differ "$ref" "$name"; then return 0; fi
@@ -52,29 +52,24 @@ pixel_of() {
 # below the menu bar and the toolbar and inside the view's edge. Wait up to
 # five seconds for the first frame to show them.
 probes=("500 200 0,0,0" "575 200 255,255,255" "860 130 0,255,0" "860 430 255,255,0")
-shown=0
-got="no view"
-for i in $(seq 50); do
+first_frame() {
   shot before1
-  if origin=$(python3 "$(dirname "$0")/view_origin.py" "$work/before1.png" 2>/dev/null); then
-    read -r ox oy <<<"$origin"
-    ok=1
-    for probe in "${probes[@]}"; do
-      set -- $probe
-      got=$(pixel_of before1 $((ox + $1)) $((oy + $2)))
-      [ "$got" = "$3" ] || { ok=0; break; }
-    done
-    if [ "$ok" = 1 ]; then shown=1; break; fi
-  fi
-  sleep 0.1
-done
-[ "$shown" = 1 ] || { echo "FAIL: view pixel ($1,$2) is $got, expected $3"; exit 1; }
+  local origin probe got
+  origin=$(python3 "$(dirname "$0")/view_origin.py" "$work/before1.png" 2>/dev/null) || { seen="no view"; return 1; }
+  read -r ox oy <<<"$origin"
+  for probe in "${probes[@]}"; do
+    set -- $probe
+    got=$(pixel_of before1 $((ox + $1)) $((oy + $2)))
+    [ "$got" = "$3" ] || { seen="view pixel ($1,$2) is $got, expected $3"; return 1; }
+  done
+}
+wait_for 5 "the first frame's scene" first_frame
 # The frame's bars are above and beside the view, never over the scene.
-[ "$oy" -gt 30 ] || { echo "FAIL: the view starts at y=$oy, where the menu bar and toolbar belong"; exit 1; }
+[ "$oy" -gt 30 ] || fail "the view starts at y=$oy, where the menu bar and toolbar belong"
 scene="1195x545+$((ox + 5))+$((oy + 5))"
-sleep 0.4
+grace
 shot before2
-if differ before1 before2; then echo "FAIL: the picture changed before g was typed"; exit 1; fi
+if differ before1 before2; then fail "the picture changed before g was typed"; fi
 
 # Real key events (XTEST) go to the focused window; without a window manager
 # the window must be focused first.
@@ -82,16 +77,16 @@ xdotool windowfocus --sync "$win"
 # g with Shift, Alt or Ctrl is not g: the picture stays still.
 for chord in shift+g alt+g ctrl+g; do
   xdotool key "$chord"
-  sleep 0.4
+  grace
   shot "still_$chord"
-  if differ before1 "still_$chord"; then echo "FAIL: the picture moved after $chord"; exit 1; fi
+  if differ before1 "still_$chord"; then fail "the picture moved after $chord"; fi
 done
 xdotool key g
 # The first frames after g may take a moment on a loaded machine: wait up to
 # five seconds for the picture to change, then check that it keeps changing.
-changes_from before1 after1 50 0.1 || { echo "FAIL: nothing moved after g"; exit 1; }
+changes_from before1 after1 5 0.1 || fail "nothing moved after g"
 # The picture repeats every 15 spoke ticks, so one later capture might match
 # by chance; any of a few captures at odd intervals must differ.
-changes_from after1 after2 10 0.07 || { echo "FAIL: the animation stopped"; exit 1; }
-kill -0 "$program_pid" || { echo "FAIL: the program ended"; cat "$work/program.log"; exit 1; }
+changes_from after1 after2 2 0.07 || fail "the animation stopped"
+kill -0 "$program_pid" || fail "the program ended"
 echo PASS

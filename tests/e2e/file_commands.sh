@@ -17,20 +17,19 @@ head -c 4096 /dev/urandom >"$data"
 before=$(sha256sum <"$data")
 fresh="$work/files/new.qv"
 
-# Waits until the main window's caption is exactly $1.
+# Waits until the main window's caption is exactly $1 (10 s, scaled).
 caption_is() {
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ] && return 0
+  local deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us 10) ))
+  until [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; do
+    (( ${EPOCHREALTIME/./} < deadline )) || return 1
     sleep 0.1
   done
-  return 1
 }
 # Types a path into the file dialog's name field and accepts it.
 answer_dialog() {
   local dialog
   dialog=$(window "^$1\$") || fail "no dialog titled $1"
   [ -n "$dialog" ] || fail "no dialog titled $1"
-  sleep 0.3
   xdotool windowfocus --sync "$dialog"
   xdotool key ctrl+a
   xdotool type --delay 20 "$2"
@@ -53,12 +52,13 @@ answer_dialog "열기" "$data"
 caption_is "dump file.bin - Quorvane" || fail "after Open the caption is '$(xdotool getwindowname "$main")'"
 
 keys "$main" ctrl+s
-sleep 1
-[ "$(sha256sum <"$data")" = "$before" ] || fail "Save changed the opened file's bytes"
+grace
 caption_is "dump file.bin - Quorvane" || fail "Save changed the caption"
 
 keys "$main" ctrl+n
 caption_is "제목 없음 - Quorvane" || fail "New did not give an untitled document"
+# The program takes its keys in order: the Save is done once New is.
+[ "$(sha256sum <"$data")" = "$before" ] || fail "Save changed the opened file's bytes"
 # Save of an untitled document asks for a name, as Save As does.
 keys "$main" ctrl+s
 answer_dialog "다른 이름으로 저장" "$fresh"
@@ -67,8 +67,7 @@ caption_is "new.qv - Quorvane" || fail "after Save As the caption is '$(xdotool 
 
 # File, then Exit, by their mnemonics.
 keys "$main" alt+f x
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "File > Exit did not end the program"
+wait_gone 10 "File > Exit to end the program" "$program_pid"
 wait "$program_pid" || fail "the program exited with status $?"
 
 # In the folder named by the settings key, and nowhere else.

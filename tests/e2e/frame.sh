@@ -17,9 +17,7 @@ xset led named "Caps Lock" off 2>/dev/null || true
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -n1)
-[ -n "$win" ] || { echo "FAIL: no main window"; cat "$work/program.log"; exit 1; }
-fail() { echo "FAIL: $*"; cat "$work/program.log"; exit 1; }
+win=$(wait_window 'Quorvane$' 30)
 
 geometry() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | xargs; }
 crop_differs() {
@@ -34,8 +32,8 @@ read -r wx wy ww wh <<<"$(geometry "$win")"
 
 # Docked at the top: the view starts below the menu bar and the toolbar, at
 # the window's left edge.
-read -r ox0 oy0 <<<"$(settled_origin docked)"
-[ "$ox0" -le 3 ] && [ "$oy0" -gt 40 ] || fail "view at ($ox0,$oy0) with the toolbar docked at the top"
+origin_until docked "the view below the toolbar docked at the top" 'ox <= 3 && oy > 40'
+oy0=$oy
 
 # Caps Lock: the indicator panes at the right end of the status bar change
 # with the key and return to what they were; what changes is the first of
@@ -48,22 +46,18 @@ changed_columns() {
   convert "$work/crop_a.png" "$work/crop_b.png" -compose difference -composite -threshold 0 -trim \
     -format '%X %w' info: | sed 's/+//g' | awk '{ print $1, $1 + $2 - 1 }'
 }
+# panes_differ SHOT: captures SHOT; whether its panes differ from those in focused.
+panes_differ() { shot "$1"; crop_differs focused "$1" "$panes"; }
 xdotool windowfocus --sync "$win"
-sleep 0.3
 shot focused
 xdotool key Caps_Lock
-sleep 0.5
-shot caps_on
-crop_differs focused caps_on "$panes" || fail "the indicator panes did not change with Caps Lock"
+wait_for 5 "the indicator panes to change with Caps Lock" panes_differ caps_on
 xdotool key Caps_Lock
-sleep 0.5
-shot caps_off
-crop_differs focused caps_off "$panes" && fail "the indicator panes did not return after Caps Lock"
+wait_for 5 "the indicator panes to return after Caps Lock" eval '! panes_differ caps_off'
 xdotool key Num_Lock
-sleep 0.5
-shot num_toggled
+wait_for 5 "the indicator panes to change with Num Lock" panes_differ num_toggled
 xdotool key Num_Lock
-crop_differs focused num_toggled "$panes" || fail "the indicator panes did not change with Num Lock"
+wait_for 5 "the indicator panes to return after Num Lock" eval '! panes_differ num_off'
 read -r caps_first caps_last <<<"$(changed_columns focused caps_on)"
 read -r num_first num_last <<<"$(changed_columns focused num_toggled)"
 [ "$caps_last" -lt "$num_first" ] ||
@@ -72,29 +66,29 @@ read -r num_first num_last <<<"$(changed_columns focused num_toggled)"
 # The gripper is the toolbar's leading end, just above the view.
 gripper_y=$((wy + oy0 - 14))
 drag $((wx + 4)) "$gripper_y" $((wx + 6)) $((wy + wh / 2))
-read -r ox1 oy1 <<<"$(settled_origin left)"
-[ "$ox1" -gt 20 ] && [ "$oy1" -lt "$oy0" ] || fail "view at ($ox1,$oy1) after dragging the toolbar to the left side"
+origin_until left "the view right of the toolbar dragged to the left side" "ox > 20 && oy < $oy0"
+ox1=$ox oy1=$oy
 
 # Dragged away from the edges by its gripper (now at its top), it floats.
 drag $((wx + 12)) $((wy + oy1 + 4)) $((wx + 600)) $((wy + 400))
-read -r ox2 oy2 <<<"$(settled_origin floating)"
-[ "$ox2" -le 3 ] && [ "$oy2" -lt "$oy0" ] || fail "view at ($ox2,$oy2) with the toolbar floating"
-float=$(xdotool search --onlyvisible --name '도구 모음' | head -n1)
-[ -n "$float" ] || fail "no floating toolbar window"
+origin_until floating "the view at the window's left edge with the toolbar floating" "ox <= 3 && oy < $oy0"
+float=$(wait_window '도구 모음' 10)
 read -r fx fy fw fh <<<"$(geometry "$float")"
 
 # Its right edge dragged to a bit more than half its width: two rows.
 drag $((fx + fw - 2)) $((fy + fh / 2)) $((fx + fw / 2 + 30)) $((fy + fh / 2))
-sleep 0.5
+two_rows() {
+  read -r gx gy gw gh <<<"$(geometry "$float")"
+  [ "$gw" -lt "$fw" ] && [ "$gh" -gt $((fh + 15)) ]
+}
+wait_for 5 "the floating toolbar (${fw}x${fh}) to become narrower, in two rows" two_rows
 shot two_rows
-read -r gx gy gw gh <<<"$(geometry "$float")"
-[ "$gw" -lt "$fw" ] && [ "$gh" -gt $((fh + 15)) ] || fail "floating toolbar ${fw}x${fh} became ${gw}x${gh}"
 
 # A double-click on its title docks it again at its last place, the left.
+# (The pause between moving and clicking paces the gesture.)
 xdotool mousemove $((gx + 20)) $((gy + 6))
 sleep 0.2
 xdotool click --repeat 2 --delay 80 1
-read -r ox3 oy3 <<<"$(settled_origin docked_again)"
-[ "$ox3" = "$ox1" ] && [ "$oy3" = "$oy1" ] || fail "view at ($ox3,$oy3) after docking again, expected ($ox1,$oy1)"
+origin_until docked_again "the view at ($ox1,$oy1) after docking again at the left" "ox == $ox1 && oy == $oy1"
 kill -0 "$program_pid" || fail "the program ended"
 echo PASS

@@ -6,6 +6,12 @@
 # With "vnc" after the program the program runs under Xvnc, a remote
 # desktop, and the captures are those a viewer connected to it shows, from
 # an Xvfb of its own.
+#
+# After each change (the other window gone, the resize, the toolbar moved)
+# the captures go on once one shows the view whole again: the program
+# repaints what the change uncovered a moment later, sooner or later as the
+# machine is busy. The animation must show 6 different states; on a busy
+# machine the captures go on past 24 until it has, or the deadline passes.
 set -euo pipefail
 program=$1
 mode=${2:-x11}
@@ -24,16 +30,17 @@ if [ "$mode" = vnc ]; then
   Xvnc -displayfd 4 -geometry 1340x780 -depth 24 -SecurityTypes None -rfbport -1 -rfbunixpath "$work/vnc.sock" \
     -nolisten tcp >"$work/xvnc.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [ -s "$work/vnc-display" ] && break; sleep 0.1; done
+  server_logs+=("$work/xvnc.log")
+  wait_for 10 "Xvnc to take a display" test -s "$work/vnc-display"
   exec 4>&-
   n=$(head -n1 "$work/vnc-display")
-  [ -n "$n" ] || { echo "FAIL: Xvnc did not start"; cat "$work/xvnc.log"; exit 1; }
   # Lossless encodings only: with JPEG the viewer shows text edges and their
   # surroundings a level or two off until the server's lossless refresh,
   # which under load can come after a capture.
   DISPLAY=$capture_display vncviewer -Shared -MenuKey= -geometry +0+0 -AutoSelect=0 -FullColor=1 -NoJPEG=1 \
     "$work/vnc.sock" >"$work/viewer.log" 2>&1 &
   pids+=($!)
+  server_logs+=("$work/viewer.log")
   export DISPLAY=":$n"
 else
   export DISPLAY=$xvfb_display
@@ -42,8 +49,7 @@ fi
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -n1)
-[ -n "$win" ] || { echo "FAIL: no window whose title ends in Quorvane"; cat "$work/program.log"; exit 1; }
+win=$(wait_window 'Quorvane$' 30)
 xdotool windowmove --sync "$win" 0 0 windowsize --sync "$win" 1320 760
 
 if [ "$mode" = vnc ]; then
@@ -54,52 +60,51 @@ else
 fi
 origin=""
 window_origin=""
-# Where the view starts in the captures and in the window, once the window
-# has settled after a change.
-find_view() {
-  for _ in $(seq 50); do
-    shot settle
-    import -window "$win" "$work/window.png"
-    if origin=$(python3 "$here/view_origin.py" "$work/settle.png" 2>/dev/null) &&
-      window_origin=$(python3 "$here/view_origin.py" "$work/window.png" 2>/dev/null); then
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "FAIL: no view in the window"
-  exit 1
+# Where the view starts in the captures and in the window, once a capture
+# shows it whole after a change.
+view_whole() {
+  shot settle
+  import -window "$win" "$work/window.png"
+  origin=$(python3 "$here/view_origin.py" "$work/settle.png" 2>/dev/null) || { seen="no view in the capture"; return 1; }
+  window_origin=$(python3 "$here/view_origin.py" "$work/window.png" 2>/dev/null) || { seen="no view in the window"; return 1; }
+  # shellcheck disable=SC2086
+  seen=$(python3 "$here/scene_state.py" "$work/settle.png" $origin)
 }
+find_view() { wait_for 20 "the view shown whole $1" view_whole; }
 states="$work/states"
 : >"$states"
 check() {  # name
   local state
   if ! state=$(python3 "$here/scene_state.py" "$work/$1.png" $origin); then
     cp "$work/$1.png" "/tmp/quorvane-frames-$1.png" 2>/dev/null || true
-    echo "FAIL: capture $1 is not one whole frame: $state (kept as /tmp/quorvane-frames-$1.png)"
-    exit 1
+    fail "capture $1 is not one whole frame: $state (kept as /tmp/quorvane-frames-$1.png)"
   fi
   echo "$state" >>"$states"
 }
+# When the next capture is taken: a random moment of the animation.
 pause() { sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.02 + r / 32768 * 0.2 }')"; }
 
 if [ "$mode" = vnc ]; then
   # The pointer off the window (the viewer draws it), and the viewer's own
   # notice of its menu key gone.
   xdotool mousemove 1339 779
-  deadline=$((SECONDS + 20))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    shot settle
-    python3 "$here/scene_state.py" "$work/settle.png" $(python3 "$here/view_origin.py" "$work/settle.png" 2>/dev/null || echo 0 0) \
-      >/dev/null 2>&1 && break
-    sleep 0.1
-  done
 fi
-find_view
+find_view "at the start"
 shot still
 check still
 xdotool windowfocus --sync "$win"
 xdotool key g
-sleep 0.5
+# Started: a whole frame of another state than the still one.
+moved_on() {
+  local state
+  pause
+  shot started
+  # shellcheck disable=SC2086
+  state=$(python3 "$here/scene_state.py" "$work/started.png" $origin) ||
+    fail "capture started is not one whole frame: $state"
+  [ "$state" != "$(head -n1 "$states")" ]
+}
+wait_for 10 "the animation to start after g" moved_on
 
 for i in $(seq 24); do
   case $i in
@@ -108,32 +113,28 @@ for i in $(seq 24); do
       xmessage -geometry 600x300+150+200 "over the view" &
       other=$!
       pids+=($other)
-      other_win=$(timeout 10 xdotool search --sync --onlyvisible --class xmessage | head -n1 || true)
-      [ -n "$other_win" ] || { echo "FAIL: the other window did not show"; exit 1; }
-      sleep 0.3
-      shot covered
-      # The check sees a window left over the view.
-      if python3 "$here/scene_state.py" "$work/covered.png" $origin >/dev/null; then
-        echo "FAIL: a capture with another window over the view passed for a whole frame"
-        exit 1
-      fi
+      other_win=$(timeout "$(scaled 10)" xdotool search --sync --onlyvisible --class xmessage | head -n1 || true)
+      [ -n "$other_win" ] || fail "the other window did not show"
+      # The check sees a window left over the view (once it is drawn there).
+      covered() { shot covered; ! python3 "$here/scene_state.py" "$work/covered.png" $origin >/dev/null; }
+      wait_for 10 "a capture with another window over the view to fail the whole-frame check" covered
       xdotool windowmove --sync "$other_win" 500 350
-      sleep 0.3
+      wait_for 10 "the other window, moved, to show over the view" covered
       kill "$other"
       wait "$other" 2>/dev/null || true
-      sleep 0.2
+      find_view "after the other window went"
       ;;
     13)
       # Resized while it animates, and back.
       xdotool windowsize --sync "$win" 1250 720
-      sleep 0.3
+      find_view "at the smaller size"
       xdotool windowsize --sync "$win" 1320 760
-      sleep 0.3
-      find_view
+      find_view "at the size before"
       ;;
     19)
       # The toolbar dragged by its gripper into the middle of the view,
       # where it floats, then moved off the view.
+      # (The pauses pace the drag as a hand would.)
       read -r ox oy <<<"$window_origin"
       xdotool mousemove 4 $((oy - 14))
       sleep 0.2
@@ -144,19 +145,26 @@ for i in $(seq 24); do
       done
       sleep 0.3
       xdotool mouseup 1
-      sleep 0.5
-      float=$(xdotool search --onlyvisible --name '도구 모음' | head -n1 || true)
-      [ -n "$float" ] || { echo "FAIL: the toolbar did not float"; exit 1; }
+      float=$(wait_window '도구 모음' 10)
       xdotool windowmove --sync "$float" 1330 700 mousemove 1339 779
-      sleep 0.3
-      find_view
+      find_view "with the toolbar floating off it"
       ;;
   esac
   pause
   shot "frame$i"
   check "frame$i"
 done
-kill -0 "$program_pid" || { echo "FAIL: the program ended"; cat "$work/program.log"; exit 1; }
-distinct=$(sort -u "$states" | wc -l)
-[ "$distinct" -ge 6 ] || { echo "FAIL: only $distinct distinct states in 25 captures: the animation did not run"; exit 1; }
-echo "PASS ($distinct distinct states)"
+kill -0 "$program_pid" || fail "the program ended"
+i=24
+six_states() {
+  distinct=$(sort -u "$states" | wc -l)
+  seen="$distinct distinct states in $(wc -l <"$states") captures"
+  [ "$distinct" -ge 6 ] && return 0
+  i=$((i + 1))
+  pause
+  shot "frame$i"
+  check "frame$i"
+  return 1
+}
+wait_for 20 "6 distinct states of the animation" six_states
+echo "PASS ($distinct distinct states in $(wc -l <"$states") captures)"

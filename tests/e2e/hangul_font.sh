@@ -5,7 +5,6 @@
 set -u
 program=$1
 source "$(dirname "$0")/session.sh"
-fail() { echo "FAIL: $*"; exit 1; }
 
 # A font configuration with one font without Hangul, where there is one.
 mkdir -p "$work/fonts"
@@ -16,16 +15,29 @@ cat >"$work/fonts.conf" <<CONF
 <fontconfig><dir>$work/fonts</dir><cachedir>$work/cache</cachedir></fontconfig>
 CONF
 
-# run <name> <env...>: the program on the offscreen platform for 3 seconds.
+# run <name> <env...>: the program on the offscreen platform until it has
+# presented its first frame (the check comes before the first window), its
+# standard error in $work/program-NAME.log.
 run() {
-  local name=$1
+  local name=$1 pid
   shift
-  env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" "$@" timeout 3 "$program" >/dev/null 2>"$work/$name.err"
-  echo "$name: $(tr '\n' '|' <"$work/$name.err")"
+  env QT_QPA_PLATFORM=offscreen QUORVANE_DIAGNOSTICS=1 XDG_CONFIG_HOME="$work/config" "$@" "$program" \
+    >/dev/null 2>"$work/program-$name.log" &
+  pid=$!
+  pids+=($pid)
+  wait_for 20 "$name: the program's first frame" started "$pid" "$name"
+  kill "$pid"
+  wait "$pid" || true
+  echo "$name: $(grep -v '^quorvane diagnostics' "$work/program-$name.log" | tr '\n' '|')"
+}
+started() {
+  grep -q "first frame presented" "$work/program-$2.log" && return 0
+  kill -0 "$1" 2>/dev/null || fail "$2: the program ended before its first frame"
+  return 1
 }
 run without FONTCONFIG_FILE="$work/fonts.conf"
 run with
 hint="no font with Hangul found, Korean text shows as boxes; install the Debian package fonts-noto-cjk"
-[ "$(grep -cF "$hint" "$work/without.err")" -eq 1 ] || fail "no single hint without a Hangul font (font: ${latin:-none})"
-! grep -qF "Hangul" "$work/with.err" || fail "a hint although a Hangul font is installed"
+[ "$(grep -cF "$hint" "$work/program-without.log")" -eq 1 ] || fail "no single hint without a Hangul font (font: ${latin:-none})"
+! grep -qF "Hangul" "$work/program-with.log" || fail "a hint although a Hangul font is installed"
 echo PASS

@@ -15,17 +15,25 @@ export HOME="$work/home"
 mkdir -p "$HOME"
 
 failed=0
-# Waits until a visible window whose name matches the pattern exists.
-appears() { timeout "${2:-10}" xdotool search --sync --onlyvisible --name "$1" >/dev/null 2>&1; }
-# Whether the spokes' timer has ticked within the last report.
+# Waits until a visible window whose name matches the pattern exists (10 s
+# unless given, scaled) and prints it; prints nothing when none does.
+appears() { timeout "$(scaled "${2:-10}")" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+# Whether the spokes' timer ticks: a report (one a second) counts its ticks.
+ticked() { grep -qE ' 200=[1-9]' "$work/program.log"; }
 animating() {
-  for _ in $(seq 30); do
-    grep -qE ' 200=[1-9]' "$work/program.log" && return 0
-    sleep 0.1
-  done
-  return 1
+  local deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us 5) ))
+  until ticked; do (( ${EPOCHREALTIME/./} < deadline )) || return 1; sleep 0.1; done
 }
-keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
+# The keys of one sequence, 80 ms apart as typed by hand.
+keys() { xdotool key --delay 80 "$@"; }
+# Waits until window $1 has the keyboard focus (5 s, scaled): the program
+# gives it to a dialog it opens and back to the main window when that
+# closes; a key typed before then would go to no window of the program.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+has_focus() {
+  local deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us 5) ))
+  until focused "$1"; do (( ${EPOCHREALTIME/./} < deadline )) || return 1; sleep 0.05; done
+}
 
 # One sequence per row: the keys, and the dialog (if any) to wait for and
 # close with Escape before going on.
@@ -37,27 +45,26 @@ run_row() {
   QUORVANE_DIAGNOSTICS=1 "$program" >"$work/program.log" 2>&1 &
   local pid=$!
   pids+=($pid)
-  local main
-  main=$(timeout 20 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -n1)
-  if [ -z "$main" ]; then
-    echo "FAIL: no main window"
-    cat "$work/program.log"
-    exit 1
-  fi
+  local main box
+  main=$(wait_window 'Quorvane$')
   xdotool windowfocus --sync "$main"
-  sleep 0.3
   # shellcheck disable=SC2086
   keys $seq
   if [ -n "$dialog" ]; then
-    appears "^$dialog\$" || { echo "FAIL ($wm, $seq): no dialog $dialog"; failed=1; }
-    sleep 0.3
-    keys Escape
+    box=$(appears "^$dialog\$") || true
+    if [ -z "$box" ]; then
+      echo "FAIL ($wm, $seq): no dialog $dialog"; failed=1
+    else
+      has_focus "$box" || { echo "FAIL ($wm, $seq): the dialog $dialog has no keyboard focus"; failed=1; }
+      keys Escape
+      has_focus "$main" || { echo "FAIL ($wm, $seq): the keyboard focus is not back on the main window"; failed=1; }
+    fi
   fi
   local g=no open=no
   keys g
   animating && g=yes
   keys ctrl+o
-  appears '^열기$' 5 && open=yes
+  [ -n "$(appears '^열기$' 5)" ] && open=yes
   printf '| %-10s | %-26s | %-3s | %-3s |\n' "$wm" "$seq${dialog:+, then Escape}" "$g" "$open"
   [ "$g" = yes ] && [ "$open" = yes ] || failed=1
   kill "$pid" 2>/dev/null || true
@@ -159,7 +166,8 @@ for wm in "${managers[@]}"; do
   if [ "$wm" = openbox ]; then
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    sleep 1
+    server_logs+=("$work/openbox.log")
+    wait_for 10 "openbox to manage the screen" eval "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
   fi
   for row in "${sequences[@]}"; do
     run_row "$wm" "${row%%|*}" "${row#*|}"

@@ -42,7 +42,7 @@ fails_cleanly() {
   while [ "$1" != "--" ]; do vars+=("$1"); shift; done
   shift
   launch env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
-    "${vars[@]}" timeout 20 "$program" "$@" >/dev/null 2>"$work/err"
+    "${vars[@]}" timeout "$(scaled 20)" "$program" "$@" >/dev/null 2>"$work/err"
   local code=$? lines
   lines=$(grep -c . "$work/err")
   echo "$name: exit code $code; stderr: $(head -c 400 "$work/err" | tr '\n' '|')"
@@ -51,7 +51,8 @@ fails_cleanly() {
     failures=$((failures + 1))
   fi
 }
-# starts <name> <env assignments...>: the program comes up and keeps running.
+# starts <name> <env assignments...>: the program comes up and keeps running
+# (four seconds: a slow machine only makes it likelier to be running still).
 starts() {
   local name=$1
   shift
@@ -71,7 +72,7 @@ usage_first() {
   local name=$1
   shift
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$runtime" \
-    timeout 20 "$program" "$@" >/dev/null 2>"$work/err"
+    timeout "$(scaled 20)" "$program" "$@" >/dev/null 2>"$work/err"
   local code=$? lines
   lines=$(grep -c . "$work/err")
   echo "$name: exit code $code; stderr: $(head -c 400 "$work/err" | tr '\n' '|')"

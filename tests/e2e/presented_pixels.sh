@@ -16,8 +16,8 @@ if [ "${2:-x11}" = wayland ]; then
   weston --backend=headless-backend.so --socket=quorvane-pixels --width=1280 --height=720 --idle-time=0 \
     >"$work/weston.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/quorvane-pixels" ] && break; sleep 0.1; done
-  [ -S "$XDG_RUNTIME_DIR/quorvane-pixels" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
+  server_logs+=("$work/weston.log")
+  wait_for 10 "weston's socket" test -S "$XDG_RUNTIME_DIR/quorvane-pixels"
   export WAYLAND_DISPLAY=quorvane-pixels QT_QPA_PLATFORM=wayland
   # Qt's Wayland plugin leaves its protocol objects to the process exit,
   # some from code already unloaded there, which no suppression can name;

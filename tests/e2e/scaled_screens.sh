@@ -11,7 +11,6 @@ set -euo pipefail
 program=$1
 here=$(dirname "$0")
 source "$here/session.sh"
-fail() { echo "FAIL: $*"; [ -f "$work/program.log" ] && cat "$work/program.log"; exit 1; }
 
 # -noreset keeps xrdb's resources while no client is connected.
 start_xvfb 3840x2160 -noreset
@@ -21,7 +20,9 @@ small=$xvfb_display
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
 
 # run DISPLAY NAME [factor=F | dpi=D]: starts the program, leaves its window
-# in $win and a capture of it in $work/NAME.png.
+# in $win and a capture of it in $work/NAME.png, taken once the program has
+# presented its first frame and, on the big screen, two captures running
+# show the same view (the small screen may show none).
 run() {
   export DISPLAY=$1
   local name=$2 setting=$3
@@ -31,13 +32,17 @@ run() {
     factor=*) export QT_SCALE_FACTOR=${setting#factor=} ;;
     dpi=*) echo "Xft.dpi: ${setting#dpi=}" | xrdb -merge ;;
   esac
-  "$program" >"$work/program.log" 2>&1 &
+  QUORVANE_DIAGNOSTICS=1 "$program" >"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name 'Quorvane$' | head -n1) || true
-  [ -n "$win" ] || fail "$name: no main window"
-  sleep 1.5
-  import -window "$win" "$work/$name.png"
+  win=$(wait_window 'Quorvane$' 30)
+  wait_for 20 "$name: the program's first frame" grep -q "first frame presented" "$work/program.log"
+  if [ "$1" = "$big" ]; then
+    last_extent=""
+    wait_for 10 "$name: the same view in two captures running" view_settled "$name"
+  else
+    import -window "$win" "$work/$name.png"
+  fi
   if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then
     mkdir -p "$QV_E2E_SHOT_DIR"
     import -window root "$QV_E2E_SHOT_DIR/$name.png"
@@ -51,6 +56,13 @@ stop() {
   [ "$status" -eq 0 ] || fail "$1: exit status $status after SIGTERM"
 }
 geometry() { xwininfo -id "$1" | sed -n 's/^ *\(Width\|Height\): *//p' | xargs; }
+view_settled() {
+  import -window "$win" "$work/$1.png"
+  seen=$(python3 "$here/view_extent.py" "$work/$1.png" 2>&1) || { last_extent=""; return 1; }
+  [ "$seen" = "$last_extent" ] && return 0
+  last_extent=$seen
+  return 1
+}
 
 printf '%-22s %-12s %-14s %-12s %s\n' "screen" "window" "view client" "scene" "caption px"
 caption1=0

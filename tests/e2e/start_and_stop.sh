@@ -9,7 +9,6 @@
 set -euo pipefail
 program=$1
 source "$(dirname "$0")/session.sh"
-fail() { echo "FAIL: $*"; exit 1; }
 
 # ---- without a display --------------------------------------------------------
 # case: arguments | expected status | text expected on stdout
@@ -44,13 +43,13 @@ for sig in TERM INT HUP; do
   "$program" >"$work/program.log" 2>&1 &
   pid=$!
   pids+=($pid)
-  win=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name 'Quorvane' | head -n1)
+  win=$(timeout "$(scaled 30)" xdotool search --all --sync --onlyvisible --pid "$pid" --name 'Quorvane' | head -n1) || true
   [ -n "$win" ] || fail "SIG$sig: no window"
   kill -s "$sig" "$pid"
   status=0
-  timeout 10 tail --pid="$pid" -f /dev/null || fail "SIG$sig: still running after 10 s"
+  wait_gone 10 "SIG$sig to end the program" "$pid"
   wait "$pid" || status=$?
-  [ "$status" = 0 ] || fail "SIG$sig: exit status $status, expected 0: $(cat "$work/program.log")"
+  [ "$status" = 0 ] || fail "SIG$sig: exit status $status, expected 0"
 done
 
 # ---- a file on the command line ---------------------------------------------------
@@ -59,7 +58,7 @@ echo "some text" >"$named"
 settings="$XDG_CONFIG_HOME/로컬 응용 프로그램 마법사에서 생성된 응용 프로그램/Quorvane.ini"
 # Waits for the program to end; its status goes to $status.
 ended() {
-  timeout 10 tail --pid="$1" -f /dev/null || fail "$2: still running after 10 s"
+  wait_gone 10 "$2: the program to end" "$1"
   status=0
   wait "$1" || status=$?
 }
@@ -67,7 +66,7 @@ ended() {
 "$program" "$named" >"$work/program.log" 2>&1 &
 pid=$!
 pids+=($pid)
-win=$(timeout 30 xdotool search --all --sync --onlyvisible --pid "$pid" --name ' - Quorvane$' | head -n1) || true
+win=$(timeout "$(scaled 30)" xdotool search --all --sync --onlyvisible --pid "$pid" --name ' - Quorvane$' | head -n1) || true
 [ -n "$win" ] || fail "a file argument: no main window"
 [ "$(xdotool getwindowname "$win")" = "named file.txt - Quorvane" ] ||
   fail "a file argument: the caption is '$(xdotool getwindowname "$win")'"
@@ -78,7 +77,7 @@ grep -qxF "File1=$named" "$settings" || fail "the opened file is not the first r
 "$program" "$named/" >"$work/program.log" 2>&1 &
 pid=$!
 pids+=($pid)
-box=$(timeout 15 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Quorvane$' | head -n1) || true
+box=$(timeout "$(scaled 15)" xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Quorvane$' | head -n1) || true
 [ -n "$box" ] || fail "a file asked for as a folder: no message box"
 [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name ' - Quorvane$')" ] ||
   fail "a file asked for as a folder: the main window shows"

@@ -12,18 +12,16 @@ source "$here/sway_session.sh"
 start_sway 1280x720
 export DISPLAY=$sway_display
 shot_prefix=sway_
-# Caps Lock on before the program starts, once sway takes input.
-sleep 1
+# Caps Lock on before the program starts (start_sway waited for sway to
+# take input).
 xdotool key Caps_Lock
 as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
-[ -n "$(sway_rect 'Quorvane$')" ] || fail "no main window on sway"
+wait_sway_window 'Quorvane$'
 expect_lock_panes before_start "on off"
 
 # Typed into the program.
 xdotool key Caps_Lock
-sleep 0.2
 xdotool key Num_Lock
 expect_lock_panes typed "off on"
 
@@ -31,15 +29,15 @@ expect_lock_panes typed "off on"
 command -v weston-terminal >/dev/null || fail "weston-terminal is missing (scripts/install-deps.sh installs weston)"
 as_sway_user weston-terminal >"$work/terminal.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -n "$(sway_rect '^Wayland Terminal$')" ] && break; sleep 0.1; done
-read -r tx ty tw th <<<"$(sway_rect '^Wayland Terminal$')"
-[ -n "$tx" ] || fail "weston-terminal did not start: $(cat "$work/terminal.log")"
+server_logs+=("$work/terminal.log")
+wait_sway_window '^Wayland Terminal$'
+tx=$wx ty=$wy tw=$ww th=$wh
 xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
-sleep 0.5
+wait_for 5 "the terminal to have the keyboard" eval '[ "$(sway_focused "^Wayland Terminal\$")" = true ]'
+# Sway takes the keys and the click from the X display in order: the keys
+# reach the terminal before the click gives our window the keyboard.
 xdotool key Caps_Lock
-sleep 0.2
 xdotool key Num_Lock
-sleep 0.3
 read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
 xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2)) click 1
 expect_lock_panes elsewhere "on off"

@@ -14,20 +14,17 @@ start_sway 2560x1440 "output X11-1 scale 2" 'for_window [title="Quorvane$"] floa
 export DISPLAY=$sway_display
 as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
-[ -n "$(sway_rect 'Quorvane$')" ] || fail "no main window on sway"
-SECONDS=0
-verdict="no view found"
+wait_sway_window 'Quorvane$'
 vx=0 vy=0 vw=0 vh=0
-until [ "$SECONDS" -ge 10 ]; do
-  sleep 0.3
+scene_shown() {
   import -window root "$work/scaled.png"
-  extent=$(python3 "$here/view_extent.py" "$work/scaled.png" 2>/dev/null) || continue
+  local extent
+  extent=$(python3 "$here/view_extent.py" "$work/scaled.png" 2>/dev/null) || { seen="no view found"; return 1; }
   read -r vx vy vw vh _ <<<"$extent"
-  verdict=$(python3 "$here/scene_frame.py" "$work/scaled.png" "$vx" "$vy") && break
-done
+  seen=$(python3 "$here/scene_frame.py" "$work/scaled.png" "$vx" "$vy")
+}
+wait_for 10 "the whole scene at scale 2" scene_shown
 if [ -n "${QV_E2E_SHOT_DIR:-}" ]; then mkdir -p "$QV_E2E_SHOT_DIR"; cp "$work/scaled.png" "$QV_E2E_SHOT_DIR/sway_scale2.png"; fi
-python3 "$here/scene_frame.py" "$work/scaled.png" "$vx" "$vy" >/dev/null || fail "the scene at scale 2: $verdict"
 [ "$vw" -ge 1203 ] && [ "$vh" -ge 553 ] || fail "the view's client area is ${vw}x${vh} device pixels at scale 2"
 echo "view client area ${vw}x${vh} device pixels at scale 2 (window $(sway_rect 'Quorvane$') logical)"
 echo PASS

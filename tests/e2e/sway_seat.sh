@@ -27,10 +27,8 @@ import json, sys
 print(next(s["capabilities"] for s in json.load(sys.stdin) if s["name"] == "seat0"))'
 }
 # Waits until the program's seat has capabilities CAPS.
-seat0_has() {
-  for _ in $(seq 30); do [ "$(seat0_caps)" = "$1" ] && return 0; sleep 0.1; done
-  fail "seat0 has capabilities $(seat0_caps) $2, expected $1"
-}
+seat0_caps_are() { seen="capabilities $(seat0_caps)"; [ "$seen" = "capabilities $1" ]; }
+seat0_has() { wait_for 3 "seat0 to have capabilities $1 $2" seat0_caps_are "$1"; }
 input_of() {
   sway_msg -t get_inputs | python3 -c '
 import json, sys
@@ -46,38 +44,44 @@ devices_to() {
   sway_msg seat "$other" fallback false >/dev/null
   sway_msg seat "$1" fallback true >/dev/null
 }
-# A click on the About button opens the About box, Escape closes it.
-click_and_key_work() {
+# A click on the About button opens the About box, Escape closes it. The
+# program learns of its seat's regained pointer a moment after the seat
+# does, and a motion before that is not its: the pointer enters the window
+# and goes to the button again, once a second, until a click there opens
+# the box.
+about_shown() { [ -n "$(sway_rect '정보$')" ]; }
+about_opens() {
   xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2))
-  sleep 0.2
+  sleep 0.2  # paces the motion: in, then to the button
   xdotool mousemove $((wx + 199)) $((oy0 - 19)) click 1
-  for _ in $(seq 30); do [ -n "$(sway_rect '정보$')" ] && break; sleep 0.1; done
-  [ -n "$(sway_rect '정보$')" ] || fail "$1: a click on the About button opened no About box"
+  local deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us 1) ))
+  until about_shown; do (( ${EPOCHREALTIME/./} < deadline )) || return 1; sleep 0.1; done
+}
+click_and_key_work() {
+  wait_for 10 "$1: a click on the About button to open the About box" about_opens
   shot "about_$1"
   xdotool key Escape
-  for _ in $(seq 30); do [ -z "$(sway_rect '정보$')" ] && break; sleep 0.1; done
-  [ -z "$(sway_rect '정보$')" ] || fail "$1: Escape did not close the About box"
+  wait_for 3 "$1: Escape to close the About box" eval '! about_shown'
 }
 running() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended $1"; }
 
-# Caps Lock on before the program starts, once sway takes input.
-sleep 1
+# Caps Lock on before the program starts (start_sway waited for sway to
+# take input).
 xdotool key Caps_Lock
 as_sway_user env QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
-read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
-[ -n "$wx" ] || fail "no main window on sway"
+wait_sway_window 'Quorvane$'
 xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2)) click 1
-read -r ox0 oy0 <<<"$(settled_origin start 20)"
+origin_until start "the view in the main window" 'ox <= 3 && oy > 40'
+ox0=$ox oy0=$oy
 expect_lock_panes start "on off"
 
 # The keyboard away: Num Lock typed reaches the other seat only.
 away keyboard
 seat0_has 5 "with the keyboard on the other seat"
 xdotool key Num_Lock
-sleep 0.5
+grace
 running "when its seat lost its keyboard"
 expect_lock_panes keyboard_away "on off"
 
@@ -86,7 +90,6 @@ back
 seat0_has 7 "with the keyboard back"
 running "when its seat got its keyboard back"
 xdotool mousemove $((wx + ww / 2)) $((wy + wh / 2))
-sleep 0.2
 xdotool key Caps_Lock
 expect_lock_panes keyboard_back "off on"
 click_and_key_work keyboard
@@ -95,7 +98,7 @@ click_and_key_work keyboard
 away pointer
 seat0_has 6 "with the pointer on the other seat"
 xdotool mousemove $((wx + ww / 3)) $((wy + wh / 3))
-sleep 0.3
+grace
 running "when its seat lost its pointer"
 back
 seat0_has 7 "with the pointer back"
@@ -105,7 +108,7 @@ click_and_key_work pointer
 devices_to seat1
 seat0_has 0 "with all devices on the other seat"
 xdotool mousemove $((wx + ww / 3)) $((wy + wh / 3))
-sleep 0.3
+grace
 running "when its seat lost its keyboard and pointer"
 devices_to seat0
 seat0_has 7 "with all devices back"

@@ -11,10 +11,13 @@
 #   sway_rect REGEX        "x y w h" of the first window whose title matches,
 #                          its content only, in screen (= X display) pixels
 #   sway_urgent REGEX      "true" if that window is marked as wanting attention
+#   sway_focused REGEX     "true" if that window has the keyboard
+#   wait_sway_window REGEX [SECONDS]   waits for such a window, its
+#                          rectangle in $wx $wy $ww $wh
 #   lock_panes SHOT        "CAP NUM" as the main window's panes show them in
 #                          a capture SHOT taken now, each "on" or "off"
-#   expect_lock_panes SHOT "on off"   waits up to three seconds for them, or
-#                          fails (the script's own fail)
+#   expect_lock_panes SHOT "on off"   waits up to three seconds (scaled) for
+#                          them, or fails
 #
 # Exits 77 (skipped) only where sway cannot run at all: it is not installed,
 # or it ends before serving anything; its log says why.
@@ -64,7 +67,8 @@ start_sway() {
   sway_pid=$!
   pids+=($sway_pid)
   SWAYSOCK=""
-  for _ in $(seq 100); do
+  local deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us 10) ))
+  while (( ${EPOCHREALTIME/./} < deadline )); do
     if ! kill -0 "$sway_pid" 2>/dev/null; then break; fi
     SWAYSOCK=$(find "$sway_runtime" -maxdepth 1 -name 'sway-ipc.*.sock' 2>/dev/null | head -n1)
     WAYLAND_DISPLAY=$(find "$sway_runtime" -maxdepth 1 -name 'wayland-*' ! -name '*.lock' -printf '%f\n' 2>/dev/null |
@@ -83,16 +87,38 @@ start_sway() {
     exit 1
   fi
   export SWAYSOCK WAYLAND_DISPLAY
+  server_logs+=("$work/sway.log")
   # The pointer starts in the middle of the output, away from any edge.
   DISPLAY=$sway_display xdotool mousemove $((${size%x*} / 2)) $((${size#*x} / 2))
+  # Keys typed on the X display reach sway once its output window is
+  # shown there (the X focus follows the pointer into it) and its seat has
+  # a keyboard.
+  wait_for 10 "sway's output window on the X display and a keyboard on its seat" sway_takes_input
+}
+sway_takes_input() {
+  local child
+  child=$(DISPLAY=$sway_display xwininfo -root -children | awk '/^ +0x/ { print $1; exit }')
+  [ -n "$child" ] && DISPLAY=$sway_display xwininfo -id "$child" | grep -q 'IsViewable' || { seen="no output window"; return 1; }
+  seen="seat capabilities $(sway_msg -t get_seats | python3 -c '
+import json, sys
+print(" ".join(str(s["capabilities"]) for s in json.load(sys.stdin)))')"
+  # Bit 2: a keyboard.
+  [[ " ${seen#seat capabilities } " =~ \ ([2367])\  ]]
+}
+# wait_sway_window REGEX [SECONDS]: waits for a window whose title matches
+# (10 s unless given) and leaves its rectangle in $wx $wy $ww $wh.
+wait_sway_window() {
+  sway_window_shown() { seen=$(sway_rect "$1"); [ -n "$seen" ]; }
+  wait_for "${2:-10}" "a window titled '$1' on sway" sway_window_shown "$1"
+  read -r wx wy ww wh <<<"$seen"
 }
 
 sway_msg() { as_sway_user swaymsg -s "$SWAYSOCK" "$@"; }
 
 # Of the first window whose title matches REGEX: with "rect", "x y w h" of
-# its content in screen pixels; with "urgent", "true" or "false". Nothing
-# where no window matches.
-sway_window() {  # REGEX rect|urgent
+# its content in screen pixels; with "urgent" or "focused", "true" or
+# "false". Nothing where no window matches.
+sway_window() {  # REGEX rect|urgent|focused
   sway_msg -t get_tree | python3 -c '
 import json, re, sys
 def walk(n):
@@ -103,7 +129,8 @@ for n in walk(json.load(sys.stdin)):
     if n.get("pid") and re.search(sys.argv[1], n.get("name") or ""):
         r, w = n["rect"], n["window_rect"]
         fields = {"rect": (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]),
-                  "urgent": (str(n.get("urgent", False)).lower(),)}
+                  "urgent": (str(n.get("urgent", False)).lower(),),
+                  "focused": (str(n.get("focused", False)).lower(),)}
         print(*fields[sys.argv[2]])
         break
 ' "$1" "$2"
@@ -111,6 +138,8 @@ for n in walk(json.load(sys.stdin)):
 sway_rect() { sway_window "$1" rect; }
 # Whether sway marks the window as wanting attention (its border red).
 sway_urgent() { sway_window "$1" urgent; }
+# Whether that window has the keyboard ("true" or "false").
+sway_focused() { sway_window "$1" focused; }
 
 lock_panes() {
   local wx wy ww wh
@@ -126,11 +155,6 @@ lock_panes() {
 }
 
 expect_lock_panes() {
-  local got=""
-  for _ in $(seq 15); do
-    got=$(lock_panes "$1")
-    [ "$got" = "$2" ] && return 0
-    sleep 0.2
-  done
-  fail "$1: the CAP and NUM panes are '$got', expected '$2'"
+  panes_are() { seen=$(lock_panes "$1"); [ "$seen" = "$2" ]; }
+  wait_for 3 "$1: the CAP and NUM panes to be '$2'" panes_are "$1" "$2"
 }

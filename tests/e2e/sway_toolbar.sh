@@ -21,11 +21,11 @@ program_pid=$!
 pids+=($program_pid)
 shot_prefix=sway_
 floating() { sway_rect '^도구 모음$'; }
-# Waits up to three seconds for the floating bar to appear and settle (or,
-# with "none", to go) and prints its rectangle.
+# Waits up to five seconds (scaled) for the floating bar to appear and
+# settle (or, with "none", to go) and prints its rectangle.
 wait_floating() {
-  local r="" last=""
-  for _ in $(seq 30); do
+  local r="" last="" deadline=$(( ${EPOCHREALTIME/./} + $(scaled_us 5) ))
+  while (( ${EPOCHREALTIME/./} < deadline )); do
     r=$(floating)
     if [ "${1:-}" = none ]; then [ -z "$r" ] && return 0; else [ -n "$r" ] && [ "$r" = "$last" ] && { echo "$r"; return 0; }; fi
     last=$r
@@ -33,19 +33,32 @@ wait_floating() {
   done
   return 1
 }
+# (The pause between moving and clicking paces the gesture.)
 double_click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click --repeat 2 --delay 80 1; }
+# Captures $1; whether the frame where the View menu opens (below the menu
+# bar, whose title stays selected after Escape) differs from menu_closed.
+menu_differs() {
+  local area="150x50+$((wx + 110))+$((wy + 26))"
+  shot "$1"
+  convert "$work/menu_closed.png" -crop "$area" +repage "$work/menu_a.png"
+  convert "$work/$1.png" -crop "$area" +repage "$work/menu_b.png"
+  [ "$(compare -metric AE "$work/menu_a.png" "$work/menu_b.png" null: 2>&1 || true)" != 0 ]
+}
+# The menu shown, the same in two captures running.
+menu_open() { menu_differs menu && cp "$work/menu.png" "$work/menu_seen.png" && menu_differs menu &&
+  [ "$(compare -metric AE "$work/menu_seen.png" "$work/menu.png" null: 2>&1 || true)" = 0 ]; }
 # The View menu's toolbar item: opens the menu and clicks it, or with
 # "look" only tells whether it is checked ("on"/"off") and closes the menu.
 view_menu_toolbar() {
+  shot menu_closed
   xdotool mousemove $((wx + 133)) $((wy + 11)) click 1
-  sleep 0.6
-  shot menu
+  wait_for 5 "the View menu to open (and settle)" menu_open
   local mark
   mark=$(convert "$work/menu.png" -crop "10x10+$((wx + 120))+$((wy + 29))" +repage -threshold 50% -negate \
     -format '%[fx:round(mean*w*h)]' info:)
   if [ "$1" = look ]; then
     xdotool key Escape
-    sleep 0.3
+    wait_for 5 "the View menu to close" eval '! menu_differs menu_gone'
     [ "$mark" -ge 5 ] && echo on || echo off
   else
     xdotool mousemove $((wx + 160)) $((wy + 34)) click 1
@@ -76,11 +89,11 @@ keys_reach_frame() {
   keyboard_rows+=("| sway | $1 | $g | yes |")
 }
 
-for _ in $(seq 100); do [ -n "$(sway_rect 'Quorvane$')" ] && break; sleep 0.1; done
+wait_sway_window 'Quorvane$'
+origin_until docked "the view below the toolbar docked at the top" 'ox <= 3 && oy > 40'
+ox0=$ox oy0=$oy
+# Where sway has put the window by the time it shows its view.
 read -r wx wy ww wh <<<"$(sway_rect 'Quorvane$')"
-[ -n "$wx" ] || fail "no main window on sway"
-read -r ox0 oy0 <<<"$(settled_origin docked 20)"
-[ "$ox0" -le 3 ] && [ "$oy0" -gt 40 ] || fail "view at ($ox0,$oy0) with the toolbar docked at the top"
 
 # Out of the dock area by its gripper: it floats, showing its images after
 # a gripper of its own.
@@ -91,7 +104,7 @@ black=$(convert "$work/floating.png" -crop "16x16+$((fx + 14))+$((fy + 23))" +re
   -format '%[fx:round(mean*w*h)]' info:)
 [ "$black" -ge 20 ] || fail "the floating toolbar's New image has $black black pixels"
 # Floating it leaves the frame as it was, not marked as wanting attention.
-sleep 0.5
+grace
 [ "$(sway_urgent 'Quorvane$')" = false ] || fail "the frame is marked as wanting attention after the toolbar floated"
 keys_reach_frame "toolbar dragged out"
 # A click on its New button works and leaves the keys with the frame.
@@ -100,9 +113,8 @@ keys_reach_frame "New clicked on the floating toolbar"
 
 # By its title, through the compositor.
 drag $((fx + 40)) $((fy + 7)) $((fx + 340)) $((fy - 120))
-sleep 0.5
-read -r mx my _ _ <<<"$(floating)"
-[ -n "$mx" ] && [ $((mx - fx)) -ge 200 ] || fail "floating toolbar at ($fx,$fy) moved to ($mx,$my)"
+moved() { read -r mx my _ _ <<<"$(floating)"; seen="at (${mx:-?},${my:-?})"; [ -n "$mx" ] && [ $((mx - fx)) -ge 200 ]; }
+wait_for 5 "the floating toolbar at ($fx,$fy) to move 300 right" moved
 keys_reach_frame "toolbar moved by its title"
 
 # By its own gripper (at its leading end, below the title) onto the middle
@@ -124,15 +136,17 @@ yellow_in() {
 # By its own gripper onto the frame's left side: outlined there while the
 # button is down (the view is white there otherwise), docked there on the
 # drop, its New image at the head of the column.
-drag $((mx + 4)) $((my + 30)) $((wx + 20)) $((wy + wh / 2)) over_left
 at="$((wx + 12)),$((wy + 100))"
-read -r blue red <<<"$(convert "$work/over_left.png" \
-  -format "%[fx:round(255*p{$at}.b)] %[fx:round(255*p{$at}.r)]" info:)"
-[ "$blue" -gt $((red + 20)) ] ||
-  fail "no dock outline on the left while dragging the floating toolbar there (blue $blue, red $red)"
+dock_outline_on_the_left() {
+  read -r blue red <<<"$(convert "$work/over_left.png" \
+    -format "%[fx:round(255*p{$at}.b)] %[fx:round(255*p{$at}.r)]" info:)"
+  seen="blue $blue, red $red"
+  [ "$blue" -gt $((red + 20)) ]
+}
+drag $((mx + 4)) $((my + 30)) $((wx + 20)) $((wy + wh / 2)) over_left dock_outline_on_the_left
 wait_floating none || fail "dropped on the frame's left side, the floating toolbar is still floating"
-read -r ox2 oy2 <<<"$(settled_origin left 20)"
-[ "$ox2" -gt 20 ] && [ "$oy2" -lt "$oy0" ] || fail "view at ($ox2,$oy2) after dropping the toolbar on the left side"
+origin_until left "the view right of the toolbar dropped on the left side" "ox > 20 && oy < $oy0"
+ox2=$ox oy2=$oy
 black=$(convert "$work/left.png" -crop "16x16+$((wx + 5))+$((oy2 + 12))" +repage -threshold 4% -negate \
   -format '%[fx:round(mean*w*h)]' info:)
 [ "$black" -ge 20 ] || fail "the toolbar docked on the left shows no New image at its head ($black black pixels)"
@@ -144,31 +158,27 @@ drag $((wx + 12)) $((oy2 + 4)) 600 400
 read -r fx fy fw fh <<<"$(wait_floating)" || fail "dragging the left gripper out did not float the toolbar"
 double_click $((fx + 40)) $((fy + 7))
 wait_floating none || fail "a double-click on the title did not dock the toolbar"
-read -r ox3 oy3 <<<"$(settled_origin left_again 20)"
-[ "$ox3" = "$ox2" ] && [ "$oy3" = "$oy2" ] || fail "view at ($ox3,$oy3) after docking again, expected ($ox2,$oy2)"
+origin_until left_again "the view at ($ox2,$oy2) after docking again" "ox == $ox2 && oy == $oy2"
 keys_reach_frame "toolbar docked by a double-click on its title"
 
 # By its docked gripper from the left to the top.
 drag $((wx + 12)) $((oy2 + 4)) $((wx + ww / 2)) $((wy + 35))
-read -r ox1 oy1 <<<"$(settled_origin top_again 20)"
-[ -z "$(floating)" ] && [ "$ox1" = "$ox0" ] && [ "$oy1" = "$oy0" ] ||
-  fail "view at ($ox1,$oy1) after dragging the toolbar to the top, expected ($ox0,$oy0)"
+origin_until top_again "the view at ($ox0,$oy0) after dragging the toolbar to the top" "ox == $ox0 && oy == $oy0"
+[ -z "$(floating)" ] || fail "the toolbar floats after being dragged to the top"
 
 # The View menu hides it and shows it again at the top.
 view_menu_toolbar click
-read -r ox4 oy4 <<<"$(settled_origin hidden 20)"
-[ "$ox4" -le 3 ] || fail "view at ($ox4,$oy4) with the toolbar hidden"
+origin_until hidden "the view right under the menu bar with the toolbar hidden" "ox <= 3 && oy < $oy0"
 [ "$(view_menu_toolbar look)" = off ] || fail "the View menu's toolbar item is checked while it is hidden"
 view_menu_toolbar click
-read -r ox5 oy5 <<<"$(settled_origin shown 20)"
-[ "$ox5" = "$ox0" ] && [ "$oy5" = "$oy0" ] || fail "view at ($ox5,$oy5) shown again, expected ($ox0,$oy0)"
+origin_until shown "the view at ($ox0,$oy0) with the toolbar shown again" "ox == $ox0 && oy == $oy0"
 
 # Floating and closed by the compositor: hidden, unchecked, still running.
 drag $((ox0 + 3)) $((oy0 - 19)) 600 400
 wait_floating >/dev/null || fail "the toolbar did not float again"
 sway_msg '[title="^도구 모음$"] kill' >/dev/null
 wait_floating none || fail "the compositor's close left the floating toolbar open"
-sleep 0.3
+grace
 kill -0 "$program_pid" || fail "the program ended when its floating toolbar was closed"
 [ "$(view_menu_toolbar look)" = off ] || fail "the View menu's toolbar item is checked after the toolbar was closed"
 view_menu_toolbar click

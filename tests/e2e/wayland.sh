@@ -14,15 +14,18 @@ unset DISPLAY QT_QPA_PLATFORM
 weston --backend=headless-backend.so --socket=quorvane-test --width=1280 --height=720 --idle-time=0 \
   >"$work/weston.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/quorvane-test" ] && break; sleep 0.1; done
-[ -S "$XDG_RUNTIME_DIR/quorvane-test" ] || { echo "FAIL: weston did not start"; cat "$work/weston.log"; exit 1; }
+server_logs+=("$work/weston.log")
+wait_for 10 "weston's socket" test -S "$XDG_RUNTIME_DIR/quorvane-test"
 export WAYLAND_DISPLAY=quorvane-test
 
 # Qt must pick its wayland platform by itself from WAYLAND_DISPLAY.
-"$program" >"$work/program.log" 2>&1 &
+QUORVANE_DIAGNOSTICS=1 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 pids+=($program_pid)
-sleep 3
+shown() { kill -0 "$program_pid" 2>/dev/null || return 0; grep -q "first frame presented" "$work/program.log"; }
+wait_for 20 "the program's first frame on Wayland" shown
+# Still running a moment later.
+grace
 if ! kill -0 "$program_pid" 2>/dev/null; then
   wait "$program_pid" && code=0 || code=$?
   echo "FAIL: the program ended with status $code on Wayland"
@@ -39,7 +42,7 @@ if [ -n "$dialog_probe" ]; then
   # Qt's Wayland plugin leaves its protocol objects for the process exit to
   # free; leaks of our own are the unit tests' to find (the dialog included).
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    timeout 20 "$dialog_probe" >"$work/probe.log" 2>&1 || status=$?
+    timeout "$(scaled 20)" "$dialog_probe" >"$work/probe.log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     echo "FAIL: the file dialog on a compositor without a seat: status $status"
     cat "$work/probe.log"

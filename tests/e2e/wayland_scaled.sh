@@ -16,28 +16,23 @@ for scale in 1 2; do
     --idle-time=0 >"$work/weston$scale.log" 2>&1 &
   weston_pid=$!
   pids+=($weston_pid)
-  for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] || { echo "FAIL: weston did not start"; cat "$work/weston$scale.log"; exit 1; }
+  server_logs=("$work/weston$scale.log")
+  wait_for 10 "weston's socket (scale $scale)" test -S "$XDG_RUNTIME_DIR/$socket"
   WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=client "$program" >"$work/program$scale.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)
-  for _ in $(seq 100); do
-    grep -q "set_buffer_scale($scale)" "$work/program$scale.log" && grep -q create_buffer "$work/program$scale.log" &&
-      break
-    sleep 0.1
-  done
-  grep -q "set_buffer_scale($scale)" "$work/program$scale.log" ||
-    { echo "FAIL: no window buffer of scale $scale: the window was not shown"; exit 1; }
-  # Let the first size settle, then take the largest buffer the client made:
-  # the main window's.
-  sleep 1
-  read -r bw bh <<<"$(sed -n 's/.*create_buffer(new id wl_buffer@[0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\),.*/\1 \2/p' \
-    "$work/program$scale.log" | sort -n -k1 | tail -n1)"
-  echo "output scale $scale: window buffer ${bw}x${bh} device pixels"
-  # The view's client area plus at least its edge, the menu bar, the
+  # The largest buffer the client made is the main window's: once it holds
+  # the view's client area plus at least its edge, the menu bar, the
   # toolbar and the status bar, each a dozen device pixels or more.
-  [ "${bw:-0}" -ge 1203 ] && [ "${bh:-0}" -ge $((553 + 48 * scale)) ] ||
-    { echo "FAIL: a ${bw}x${bh} window cannot hold the 1203x553 scene at scale $scale"; exit 1; }
+  holds_the_scene() {
+    grep -q "set_buffer_scale($scale)" "$work/program$scale.log" || { seen="no buffer of scale $scale"; return 1; }
+    read -r bw bh <<<"$(sed -n 's/.*create_buffer(new id wl_buffer@[0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\),.*/\1 \2/p' \
+      "$work/program$scale.log" | sort -n -k1 | tail -n1)"
+    seen="the largest buffer ${bw:-0}x${bh:-0}"
+    [ "${bw:-0}" -ge 1203 ] && [ "${bh:-0}" -ge $((553 + 48 * scale)) ]
+  }
+  wait_for 10 "a window buffer that holds the 1203x553 scene and the bars at scale $scale" holds_the_scene
+  echo "output scale $scale: window buffer ${bw}x${bh} device pixels"
   kill "$program_pid" "$weston_pid" 2>/dev/null || true
   wait "$program_pid" 2>/dev/null || true
 done

@@ -38,15 +38,16 @@ double_click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click --repeat 
 # Captures $1; whether the frame where the View menu opens (below the menu
 # bar, whose title stays selected after Escape) differs from menu_closed.
 menu_differs() {
-  local area="150x50+$((wx + 110))+$((wy + 26))"
+  local area="150x45+$((wx + 110))+$((wy + 26))"
   shot "$1"
   convert "$work/menu_closed.png" -crop "$area" +repage "$work/menu_a.png"
   convert "$work/$1.png" -crop "$area" +repage "$work/menu_b.png"
   [ "$(compare -metric AE "$work/menu_a.png" "$work/menu_b.png" null: 2>&1 || true)" != 0 ]
 }
 # The menu shown, the same in two captures running.
-menu_open() { menu_differs menu && cp "$work/menu.png" "$work/menu_seen.png" && menu_differs menu &&
-  [ "$(compare -metric AE "$work/menu_seen.png" "$work/menu.png" null: 2>&1 || true)" = 0 ]; }
+# Only the menu's own area is compared: the view beside it may be animating.
+menu_open() { menu_differs menu && cp "$work/menu_b.png" "$work/menu_seen.png" && menu_differs menu &&
+  [ "$(compare -metric AE "$work/menu_seen.png" "$work/menu_b.png" null: 2>&1 || true)" = 0 ]; }
 # The View menu's toolbar item: opens the menu and clicks it, or with
 # "look" only tells whether it is checked ("on"/"off") and closes the menu.
 view_menu_toolbar() {

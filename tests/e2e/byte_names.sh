@@ -14,7 +14,6 @@ source "$(dirname "$0")/session.sh"
 start_user_session 1280x800 hold
 
 # A message box: a window of the program titled as the program alone.
-box() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
 title_is() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
 size_is() { [ "$(stat -c %s "$1")" = "$2" ]; }
 # Starts the program with the given arguments and waits for its window
@@ -31,16 +30,6 @@ start() {
 stop() {
   kill -TERM "$pid"
   wait "$pid" || fail "the program exited with status $?"
-}
-# Keys, then Ctrl+O: once the Open dialog is up, the keys before it have
-# been handled, and none of them raised a box (it would hold the keyboard).
-keys_then_settle() {
-  keys "$main" "$@" ctrl+o
-  local dialog
-  dialog=$(window '^열기$') || true
-  [ -n "$dialog" ] || fail "no Open dialog after '$*': a box? $(box)"
-  xdotool windowfocus --sync "$dialog" key Escape
-  wait_for 10 "the Open dialog to close" eval '[ -z "$(xdotool search --onlyvisible --name "^열기\$" 2>/dev/null)" ]'
 }
 
 name=$'\xc7\xd1\xb1\xdb.txt'  # "한글.txt" in EUC-KR

@@ -10,18 +10,7 @@ source "$(dirname "$0")/session.sh"
 
 start_user_session 1280x800
 # The message box: a window of the program titled as the program alone.
-box() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
 no_box() { [ -z "$(box)" ]; }
-# Keys, then Ctrl+O: once the Open dialog is up, the keys before it have
-# been handled, and none of them raised a box (it would hold the keyboard).
-keys_then_settle() {
-  keys "$main" "$@" ctrl+o
-  local dialog
-  dialog=$(window '^열기$') || true
-  [ -n "$dialog" ] || fail "no Open dialog after '$*': a box? $(box)"
-  xdotool windowfocus --sync "$dialog" key Escape
-  wait_for 10 "the Open dialog to close" eval '[ -z "$(xdotool search --onlyvisible --name "^열기\$" 2>/dev/null)" ]'
-}
 
 rep="$work/files/rep.txt"
 printf 'opened by quorvane\n' >"$rep"

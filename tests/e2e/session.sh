@@ -102,6 +102,19 @@ wait_window() {
 grace() { sleep "$(scaled 0.5)"; }
 # wait_gone SECONDS WHAT PID: waits for process PID to end.
 wait_gone() { wait_for "$1" "$2" eval "! kill -0 $3 2>/dev/null"; }
+# The program's message box, where one is up.
+box() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
+# Keys typed into the window $main, then Ctrl+O: once the Open dialog is up,
+# the keys before it have been handled, and none of them raised a box (it
+# would hold the keyboard).
+keys_then_settle() {
+  keys "$main" "$@" ctrl+o
+  local dialog
+  dialog=$(window '^열기$') || true
+  [ -n "$dialog" ] || fail "no Open dialog after '$*': a box? $(box)"
+  xdotool windowfocus --sync "$dialog" key Escape
+  wait_for 10 "the Open dialog to close" eval '[ -z "$(xdotool search --onlyvisible --name "^열기\$" 2>/dev/null)" ]'
+}
 # Focuses window $1 and types the keys that follow.
 keys() { xdotool windowfocus --sync "$1"; shift; xdotool key --delay 60 "$@"; }
 

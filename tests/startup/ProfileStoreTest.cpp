@@ -77,15 +77,16 @@ QString settingsFile(const TempHome& home) {
 }
 
 // Ends the test binary when a case blocks (a file read that never ends),
-// so that the hang shows as a failure at once instead of a stuck run.
+// so that the hang shows as a failure at once instead of a stuck run; the
+// time it allows is scaled like every other deadline.
 class Watchdog {
  public:
   explicit Watchdog(int seconds) : m_thread([this, seconds] {
     std::unique_lock lock(m_mutex);
-    if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+    if (!m_cv.wait_for(lock, std::chrono::milliseconds(scaledMs(seconds * 1000)), [this] { return m_done; })) {
       // stdout: the test may be capturing stderr.
-      std::fprintf(stdout, "FAILED: %s still running after %d s\n",
-                   testing::UnitTest::GetInstance()->current_test_info()->name(), seconds);
+      std::fprintf(stdout, "FAILED: %s still running after %.1f s\n",
+                   testing::UnitTest::GetInstance()->current_test_info()->name(), scaledMs(seconds * 1000) / 1000.0);
       std::fflush(stdout);
       std::_Exit(1);
     }

@@ -160,7 +160,7 @@ TEST_F(FlushedFrames, EveryFrameIsShownWholeWhileOnlyItsChangesAreFlushed) {
     tick(s);
     EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(s, x, y); }), "");
     takeCounts(&frames, &pixels);
-    EXPECT_GE(frames, 1) << "a changed frame is presented";
+    if (s > 0) EXPECT_GE(frames, 1) << "a changed frame is presented";  // step 0 is what the first paint showed
     EXPECT_LE(pixels, area / 2) << "the square and the bar's end change, not the whole view";
   }
 

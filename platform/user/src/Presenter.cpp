@@ -1,19 +1,58 @@
 #include "Presenter.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Diagnostics.h"
 #include "QtBackingStorePath.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
+#include "WaylandSubsurfacePath.h"
+#include "X11ShmPath.h"
 
 namespace user {
 
-Presenter::Presenter(WindowWidget& widget) : m_widget(widget), m_path(std::make_unique<QtBackingStorePath>()) {}
+Presenter::Presenter(WindowWidget& widget) : m_widget(widget) {}
 
 Presenter::~Presenter() = default;
 
+namespace {
+bool onlyQtsPath() {
+  const char* only = std::getenv("QUORVANE_PRESENT");
+  return only && std::strcmp(only, "qt") == 0;
+}
+}  // namespace
+
+bool Presenter::wantsNativeWindow(const QWidget* parent) {
+  return parent && !onlyQtsPath() && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool Presenter::paintsOnScreen() const { return m_widget.testAttribute(Qt::WA_PaintOnScreen); }
+
+PresentPath& Presenter::path() {
+  if (m_chosen) return *m_path;
+  m_chosen = true;
+  if (m_widget.testAttribute(Qt::WA_NativeWindow)) m_path = X11ShmPath::create(m_widget);
+  // Not yet the default: QUORVANE_PRESENT=subsurface asks for it.
+  const char* only = std::getenv("QUORVANE_PRESENT");
+  if (m_child && only && std::strcmp(only, "subsurface") == 0 &&
+      QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    m_path = WaylandSubsurfacePath::create(m_widget);
+  if (!m_path) {
+    // Qt paints the widget again, native window or not.
+    m_widget.setAttribute(Qt::WA_PaintOnScreen, false);
+    m_path = std::make_unique<QtBackingStorePath>();
+  }
+  if (Diagnostics::active() && m_widget.parentWidget())
+    std::fprintf(stderr, "quorvane diagnostics: a child window presents through %s\n", m_path->name());
+  return *m_path;
+}
 Presenter* presenterOf(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   return rec && rec->widget ? &rec->widget->presenter() : nullptr;
@@ -88,12 +127,12 @@ void Presenter::presentChanges(bool now) {
   WindowRecord* rec = findWindow(m_widget.handle());
   std::vector<RECT> changes;
   if (!rec || !rec->surface || !GdiTakeSurfaceChanges(rec->surface, &changes) || changes.empty()) return;
-  m_path->presentChanges(*this, changes, now);
+  path().presentChanges(*this, changes, now);
 }
 
 void Presenter::paintEvent(QPaintEvent& event) {
   if (!findWindow(m_widget.handle())) return;
-  m_path->paintEvent(*this, event);
+  path().paintEvent(*this, event);
 }
 
 void Presenter::resized(QSize size) {
@@ -116,7 +155,7 @@ void Presenter::refreshSurface(HBITMAP surface, void* window) {
   WindowRecord* rec = findWindow(static_cast<HWND>(window));
   if (!rec || rec->surface != surface || !rec->widget) return;
   Presenter& presenter = rec->widget->presenter();
-  presenter.m_path->refresh(presenter, surface);
+  presenter.path().refresh(presenter, surface);
 }
 
 }  // namespace user

@@ -41,6 +41,7 @@
 
 class QPaintEvent;
 class QRegion;
+class QWidget;
 
 namespace user {
 
@@ -95,6 +96,17 @@ class Presenter {
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
+  // Whether a window widget with this parent (null: a top-level) presents
+  // through a native window of its own: a child window on X11, unless
+  // QUORVANE_PRESENT=qt keeps every window on Qt's backing store. The widget
+  // then asks for the native window before it is created.
+  static bool wantsNativeWindow(const QWidget* parent);
+  // A child window presents through a surface of its own where the window
+  // system allows (see path()).
+  void setChildWindow(bool child) { m_child = child; }
+  // Qt paints nothing of the widget itself: its path presents it.
+  bool paintsOnScreen() const;
+
   WindowWidget& widget() const { return m_widget; }
   PaintState& state() { return m_state; }
   const PaintState& state() const { return m_state; }
@@ -134,10 +146,15 @@ class Presenter {
 
  private:
   void paintSoon();
+  // The path, chosen on first use: the native window's where it serves,
+  // Qt's backing store otherwise.
+  PresentPath& path();
 
   WindowWidget& m_widget;
   PaintState m_state;
   std::unique_ptr<PresentPath> m_path;
+  bool m_chosen = false;
+  bool m_child = false;
 };
 
 // The presenter of a live window, or null.

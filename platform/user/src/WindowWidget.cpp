@@ -15,6 +15,18 @@ WindowWidget::WindowWidget(HWND handle, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
+  m_presenter->setChildWindow(parent != nullptr);
+  if (Presenter::wantsNativeWindow(parent)) {
+    // A window of its own inside the parent's, which stays as it is; Qt
+    // paints nothing of it (paintEngine is null): the presenter does.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_PaintOnScreen);
+  }
+}
+
+QPaintEngine* WindowWidget::paintEngine() const {
+  return m_presenter->paintsOnScreen() ? nullptr : QWidget::paintEngine();
 }
 
 WindowWidget::~WindowWidget() = default;

@@ -21,6 +21,7 @@ class WindowWidget : public QWidget {
   Presenter& presenter() { return *m_presenter; }
 
  protected:
+  QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Diagnostics.h"
+#include "Presenter.h"
 #include "ProcessUntil.h"
 #include "afxwin.h"
 
@@ -105,6 +106,12 @@ class FlushedFrames : public testing::Test {
     const QPixmap grab = QGuiApplication::primaryScreen()->grabWindow(top->winId(), m_origin.x, m_origin.y,
                                                                       m_size.cx, m_size.cy);
     if (!grab.isNull() && grab.size() == QSize(m_size.cx, m_size.cy)) return grab.toImage();
+    // A view on a surface of its own, where the window system cannot be
+    // read back: the buffer last handed to it.
+    int w = 0, h = 0;
+    if (const std::uint32_t* own = user::lastPresentedPixels(m_view.m_hWnd, &w, &h))
+      return QImage(reinterpret_cast<const uchar*>(own), w, h, w * 4, QImage::Format_RGB32)
+          .copy(0, 0, m_size.cx, m_size.cy);
     QPaintDevice* device = top->backingStore() ? top->backingStore()->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image) return {};
     return static_cast<QImage*>(device)->copy(m_origin.x, m_origin.y, m_size.cx, m_size.cy);

@@ -27,9 +27,8 @@ else
   start_xvfb 1280x720
   export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
-  # A child window presents through a native window of its own there; the
-  # frames are checked on that path too, the rest on Qt's backing store.
-  "$tests" '--gtest_filter=FlushedFrames.*'
-  export QUORVANE_PRESENT=qt
 fi
-"$tests" "$filter"
+# A child window presents through a surface of its own on both; the frames
+# are checked on that path too, then everything on Qt's backing store.
+"$tests" '--gtest_filter=FlushedFrames.*'
+QUORVANE_PRESENT=qt "$tests" "$filter"

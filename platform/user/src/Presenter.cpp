@@ -39,10 +39,7 @@ PresentPath& Presenter::path() {
   if (m_chosen) return *m_path;
   m_chosen = true;
   if (m_widget.testAttribute(Qt::WA_NativeWindow)) m_path = X11ShmPath::create(m_widget);
-  // Not yet the default: QUORVANE_PRESENT=subsurface asks for it.
-  const char* only = std::getenv("QUORVANE_PRESENT");
-  if (m_child && only && std::strcmp(only, "subsurface") == 0 &&
-      QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+  if (m_child && !onlyQtsPath() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
     m_path = WaylandSubsurfacePath::create(m_widget);
   if (!m_path) {
     // Qt paints the widget again, native window or not.
@@ -56,6 +53,12 @@ PresentPath& Presenter::path() {
 Presenter* presenterOf(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   return rec && rec->widget ? &rec->widget->presenter() : nullptr;
+}
+
+const std::uint32_t* lastPresentedPixels(HWND wnd, int* width, int* height) {
+  Presenter* presenter = presenterOf(wnd);
+  const PresentPath* path = presenter ? presenter->chosenPath() : nullptr;
+  return path ? path->lastPresented(width, height) : nullptr;
 }
 
 void Presenter::invalidate(const RECT& area, bool erase) {

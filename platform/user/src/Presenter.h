@@ -34,6 +34,7 @@
 
 #include <QPoint>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,14 @@ class PresentPath {
   // The surface's own memory is behind what was drawn into the window
   // system's buffer: bring it up to date, or have the window repainted.
   virtual void refresh(Presenter& presenter, HBITMAP surface) = 0;
+  // The pixels last handed to the window system in a buffer of this path's
+  // own (0x..RRGGBB rows), for tests where the window system cannot be
+  // read back; null where the path has none (Qt's backing store holds them,
+  // or the window system can be read).
+  virtual const std::uint32_t* lastPresented(int* width, int* height) const {
+    (void)width, (void)height;
+    return nullptr;
+  }
 };
 
 class Presenter {
@@ -102,7 +111,8 @@ class Presenter {
   // then asks for the native window before it is created.
   static bool wantsNativeWindow(const QWidget* parent);
   // A child window presents through a surface of its own where the window
-  // system allows (see path()).
+  // system allows: a native window on X11, a subsurface on Wayland (unless
+  // QUORVANE_PRESENT=qt).
   void setChildWindow(bool child) { m_child = child; }
   // Qt paints nothing of the widget itself: its path presents it.
   bool paintsOnScreen() const;
@@ -131,6 +141,7 @@ class Presenter {
   void resized(QSize deviceSize);
   // The window got a new surface: nothing of it is in any buffer yet.
   void surfaceReplaced() { m_state.presentedAt = BackingPlace{}; }
+  const PresentPath* chosenPath() const { return m_chosen ? m_path.get() : nullptr; }
 
   // Runs the window's WM_PAINT with `painting` set; false when the window
   // went away meanwhile.
@@ -159,5 +170,9 @@ class Presenter {
 
 // The presenter of a live window, or null.
 Presenter* presenterOf(HWND wnd);
+
+// What the window's path last handed over in a buffer of its own (see
+// PresentPath::lastPresented); null otherwise.
+const std::uint32_t* lastPresentedPixels(HWND wnd, int* width, int* height);
 
 }  // namespace user

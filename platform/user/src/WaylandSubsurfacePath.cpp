@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "Diagnostics.h"
+#include "QtBackingStorePath.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 
@@ -76,7 +77,31 @@ class WaylandSubsurfacePath::PlaceWatch final : public QObject {
   WaylandSubsurfacePath& m_path;
 };
 
-WaylandSubsurfacePath::WaylandSubsurfacePath(WindowWidget& widget) : m_widget(widget) {}
+class WaylandSubsurfacePath::DragWatch final : public QObject {
+ public:
+  explicit DragWatch(WaylandSubsurfacePath& path) : m_path(path) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+        m_path.suspend();
+        break;
+      case QEvent::DragLeave:
+      case QEvent::Drop:
+        // After the drop has been handled and the layout has settled.
+        QMetaObject::invokeMethod(this, [this] { m_path.resume(); }, Qt::QueuedConnection);
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  WaylandSubsurfacePath& m_path;
+};
+
+WaylandSubsurfacePath::WaylandSubsurfacePath(WindowWidget& widget)
+    : m_widget(widget), m_qtPath(std::make_unique<QtBackingStorePath>()) {}
 
 std::unique_ptr<WaylandSubsurfacePath> WaylandSubsurfacePath::create(WindowWidget& widget) {
   if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return nullptr;
@@ -122,12 +147,15 @@ std::unique_ptr<WaylandSubsurfacePath> WaylandSubsurfacePath::create(WindowWidge
   path->m_placeWatch = std::make_unique<PlaceWatch>(*path);
   for (QWidget* w = &widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
     w->installEventFilter(path->m_placeWatch.get());
+  path->m_dragWatch = std::make_unique<DragWatch>(*path);
+  widget.window()->installEventFilter(path->m_dragWatch.get());
   path->place();
   return path;
 }
 
 WaylandSubsurfacePath::~WaylandSubsurfacePath() {
   m_placeWatch.reset();
+  m_dragWatch.reset();
   if (m_frameCallback) wl_callback_destroy(m_frameCallback);
   for (auto& b : m_buffers) destroyBuffer(b.get());
   if (m_subsurface) wl_subsurface_destroy(m_subsurface);
@@ -140,13 +168,8 @@ WaylandSubsurfacePath::~WaylandSubsurfacePath() {
 
 void WaylandSubsurfacePath::place() {
   if (!m_subsurface) return;
-  if (!m_widget.isVisible()) {
-    // Hidden: nothing shown until it shows again, then all of it.
-    if (m_size.isEmpty()) return;
-    wl_surface_attach(m_surface, nullptr, 0, 0);
-    wl_surface_commit(m_surface);
-    wl_display_flush(m_display);
-    m_size = QSize();
+  if (!m_widget.isVisible() || m_suspended) {
+    unmap();
     return;
   }
   QWidget* top = m_widget.window();
@@ -178,6 +201,32 @@ void WaylandSubsurfacePath::place() {
   }
 }
 
+// Nothing shown until it shows again, then all of it.
+void WaylandSubsurfacePath::unmap() {
+  if (m_size.isEmpty()) return;
+  wl_surface_attach(m_surface, nullptr, 0, 0);
+  wl_surface_commit(m_surface);
+  wl_display_flush(m_display);
+  m_size = QSize();
+  // An unmapped surface gets no frame callback.
+  if (m_frameCallback) wl_callback_destroy(m_frameCallback);
+  m_frameCallback = nullptr;
+}
+
+void WaylandSubsurfacePath::suspend() {
+  if (m_suspended || !m_presenter) return;
+  m_suspended = true;
+  unmap();
+  m_presenter->repaintAllAsSystem();
+}
+
+void WaylandSubsurfacePath::resume() {
+  if (!m_suspended) return;
+  m_suspended = false;
+  place();
+  commitWhenReady();
+}
+
 void WaylandSubsurfacePath::destroyBuffer(Buffer* b) {
   if (b->buffer) wl_buffer_destroy(b->buffer);
   if (b->pixels) munmap(b->pixels, b->bytes);
@@ -194,7 +243,7 @@ void WaylandSubsurfacePath::released(void* data, wl_buffer*) {
     auto& all = path->m_buffers;
     all.erase(std::remove_if(all.begin(), all.end(), [b](const auto& p) { return p.get() == b; }), all.end());
   }
-  if (!path->m_pending.empty() && !path->m_frameCallback) path->commit();
+  if (!path->m_pending.empty()) path->commitWhenReady();
 }
 
 void WaylandSubsurfacePath::frameDone(void* data, wl_callback* callback, std::uint32_t) {
@@ -206,7 +255,7 @@ void WaylandSubsurfacePath::frameDone(void* data, wl_callback* callback, std::ui
     wl_subsurface_set_desync(path->m_subsurface);
     path->m_synced = false;
   }
-  if (!path->m_pending.empty()) path->commit();
+  if (!path->m_pending.empty()) path->commitWhenReady();
 }
 
 WaylandSubsurfacePath::Buffer* WaylandSubsurfacePath::freeBuffer(int width, int height) {
@@ -253,7 +302,7 @@ WaylandSubsurfacePath::Buffer* WaylandSubsurfacePath::freeBuffer(int width, int 
 }
 
 void WaylandSubsurfacePath::commitWhenReady() {
-  if (!m_frameCallback) commit();
+  if (!m_frameCallback && !m_suspended) commit();
 }
 
 void WaylandSubsurfacePath::commit() {
@@ -265,7 +314,8 @@ void WaylandSubsurfacePath::commit() {
   if (!b) return;  // every buffer is the compositor's: a release commits
   // What this buffer lacks: everything after the frame it last held.
   std::vector<RECT> copy;
-  const bool aged = b->shown >= 0 && !m_history.empty() && m_history.front().first <= b->shown + 1;
+  // The history keeps every frame after the oldest buffer's.
+  const bool aged = b->shown >= 0;
   if (!aged) {
     copy.push_back(all);
   } else {
@@ -303,7 +353,9 @@ void WaylandSubsurfacePath::commit() {
   if (Diagnostics* d = Diagnostics::active()) d->framePresented(true, pixels);
 }
 
-void WaylandSubsurfacePath::presentChanges(Presenter&, const std::vector<RECT>& changes, bool) {
+void WaylandSubsurfacePath::presentChanges(Presenter& presenter, const std::vector<RECT>& changes, bool now) {
+  m_presenter = &presenter;
+  if (m_suspended) return m_qtPath->presentChanges(presenter, changes, now);
   m_pending.insert(m_pending.end(), changes.begin(), changes.end());
   place();
   commitWhenReady();
@@ -313,6 +365,8 @@ void WaylandSubsurfacePath::paintEvent(Presenter& presenter, QPaintEvent& event)
   // Every paint Qt asks for is the system's (first show, resize, exposure):
   // it erases and repaints its area, as on Qt's path. Nothing is drawn into
   // Qt's backing store: the subsurface covers the window's place there.
+  m_presenter = &presenter;
+  if (m_suspended) return m_qtPath->paintEvent(presenter, event);
   PaintState& state = presenter.state();
   const qreal ratio = m_widget.devicePixelRatioF();
   const RECT asked = toDeviceRect(event.rect(), ratio);
@@ -331,6 +385,18 @@ void WaylandSubsurfacePath::paintEvent(Presenter& presenter, QPaintEvent& event)
   commitWhenReady();
 }
 
-void WaylandSubsurfacePath::refresh(Presenter& presenter, HBITMAP) { presenter.repaintAllAsSystem(); }
+const std::uint32_t* WaylandSubsurfacePath::lastPresented(int* width, int* height) const {
+  for (const auto& b : m_buffers)
+    if (b->pixels && b->shown == m_frame - 1) {
+      *width = b->width;
+      *height = b->height;
+      return b->pixels;
+    }
+  return nullptr;
+}
+
+// Only Qt's path, while a drag lasted, draws on other memory than the
+// surface's own.
+void WaylandSubsurfacePath::refresh(Presenter& presenter, HBITMAP surface) { m_qtPath->refresh(presenter, surface); }
 
 }  // namespace user

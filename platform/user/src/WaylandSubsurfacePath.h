@@ -39,6 +39,7 @@ class WaylandSubsurfacePath final : public PresentPath {
   void paintEvent(Presenter& presenter, QPaintEvent& event) override;
   void presentChanges(Presenter& presenter, const std::vector<RECT>& changes, bool now) override;
   void refresh(Presenter& presenter, HBITMAP surface) override;
+  const std::uint32_t* lastPresented(int* width, int* height) const override;
 
   struct Buffer {
     WaylandSubsurfacePath* owner = nullptr;
@@ -63,7 +64,14 @@ class WaylandSubsurfacePath final : public PresentPath {
   void place();
   static void frameDone(void* data, wl_callback* callback, std::uint32_t time);
   static void released(void* data, wl_buffer* buffer);
+  // While something is dragged over the frame, the frame may draw over the
+  // window's place (a dock outline): the subsurface steps aside and the
+  // window goes through Qt's backing store until the drag ends.
+  void suspend();
+  void resume();
+  void unmap();
   class PlaceWatch;
+  class DragWatch;
 
   WindowWidget& m_widget;
   wl_display* m_display = nullptr;
@@ -85,6 +93,10 @@ class WaylandSubsurfacePath final : public PresentPath {
   QSize m_size;
   bool m_synced = false;  // synchronised with the frame's surface for a layout change
   std::unique_ptr<PlaceWatch> m_placeWatch;
+  std::unique_ptr<DragWatch> m_dragWatch;
+  std::unique_ptr<PresentPath> m_qtPath;
+  Presenter* m_presenter = nullptr;
+  bool m_suspended = false;
 };
 
 }  // namespace user

@@ -172,6 +172,20 @@ void WaylandSubsurfacePath::place() {
     unmap();
     return;
   }
+  // The output's scale changed under the window: a whole frame at the new
+  // one, or, at a fractional scale, Qt's path from now on.
+  const qreal ratio = m_widget.devicePixelRatioF();
+  if (std::fabs(ratio - m_scale) > 1e-6) {
+    if (ratio < 1 || std::fabs(ratio - std::round(ratio)) > 1e-6) {
+      unmap();
+      m_suspended = m_fractional = true;
+      if (m_presenter) m_presenter->repaintAllAsSystem();
+      return;
+    }
+    m_scale = static_cast<int>(std::lround(ratio));
+    wl_surface_set_buffer_scale(m_surface, m_scale);
+    m_size = QSize();
+  }
   QWidget* top = m_widget.window();
   QWindow* window = top->windowHandle();
   // Surface coordinates are logical; the frame's surface holds any
@@ -221,7 +235,7 @@ void WaylandSubsurfacePath::suspend() {
 }
 
 void WaylandSubsurfacePath::resume() {
-  if (!m_suspended) return;
+  if (!m_suspended || m_fractional) return;
   m_suspended = false;
   place();
   commitWhenReady();

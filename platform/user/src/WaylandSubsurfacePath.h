@@ -97,6 +97,7 @@ class WaylandSubsurfacePath final : public PresentPath {
   std::unique_ptr<PresentPath> m_qtPath;
   Presenter* m_presenter = nullptr;
   bool m_suspended = false;
+  bool m_fractional = false;  // the scale became fractional: Qt's path for good
 };
 
 }  // namespace user

@@ -327,16 +327,7 @@ void WaylandSubsurfacePath::commit() {
   Buffer* b = freeBuffer(all.right, all.bottom);
   if (!b) return;  // every buffer is the compositor's: a release commits
   // What this buffer lacks: everything after the frame it last held.
-  std::vector<RECT> copy;
-  // The history keeps every frame after the oldest buffer's.
-  const bool aged = b->shown >= 0;
-  if (!aged) {
-    copy.push_back(all);
-  } else {
-    for (const auto& [frame, rects] : m_history)
-      if (frame > b->shown) copy.insert(copy.end(), rects.begin(), rects.end());
-    copy.insert(copy.end(), m_pending.begin(), m_pending.end());
-  }
+  const std::vector<RECT> copy = m_history.missing(b->shown, m_pending, all);
   long long pixels = 0;
   for (RECT r : copy) {
     r = rectIntersect(r, all);
@@ -355,15 +346,13 @@ void WaylandSubsurfacePath::commit() {
   wl_surface_commit(m_surface);
   wl_display_flush(m_display);
   b->held = true;
-  b->shown = m_frame;
-  m_history.emplace_back(m_frame, std::move(m_pending));
+  b->shown = m_history.commit(std::move(m_pending));
   m_pending.clear();
-  ++m_frame;
   // Keep what the oldest buffer still needs.
-  long long oldest = m_frame;
+  long long oldest = m_history.next();
   for (const auto& other : m_buffers)
     if (!other->retired && other->shown >= 0) oldest = std::min(oldest, other->shown);
-  while (!m_history.empty() && m_history.front().first <= oldest) m_history.pop_front();
+  m_history.forgetBefore(oldest);
   if (Diagnostics* d = Diagnostics::active()) d->framePresented(true, pixels);
 }
 
@@ -401,7 +390,7 @@ void WaylandSubsurfacePath::paintEvent(Presenter& presenter, QPaintEvent& event)
 
 const std::uint32_t* WaylandSubsurfacePath::lastPresented(int* width, int* height) const {
   for (const auto& b : m_buffers)
-    if (b->pixels && b->shown == m_frame - 1) {
+    if (b->pixels && b->shown == m_history.next() - 1) {
       *width = b->width;
       *height = b->height;
       return b->pixels;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrameHistory.h"
 #include "Presenter.h"
 
 struct wl_buffer;
@@ -83,11 +84,8 @@ class WaylandSubsurfacePath final : public PresentPath {
   wl_subsurface* m_subsurface = nullptr;
   wl_callback* m_frameCallback = nullptr;
   std::vector<std::unique_ptr<Buffer>> m_buffers;
-  // What changed in each frame committed so far and still needed by some
-  // buffer's age, oldest first.
-  std::deque<std::pair<long long, std::vector<RECT>>> m_history;
+  FrameHistory m_history;        // what each frame a buffer may lack changed
   std::vector<RECT> m_pending;  // changed since the last commit
-  long long m_frame = 0;        // the next frame's number
   int m_scale = 1;
   QPoint m_place{-1, -1};
   QSize m_size;

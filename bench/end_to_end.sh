@@ -522,7 +522,7 @@ for size in $sizes; do
       END {
         if (!nq) exit
         p = median(qp, nq); x = median(qx, nq); t = median(qs, nq)
-        label = kind == "x11" ? "X server" : (kind == "sway" ? "process+sway+Xvfb" : "Xvnc")
+        label = kind == "x11" ? "X server" : (kind == "sway" ? "sway+Xvfb" : "Xvnc")
         if (no) printf "  %-10s %-9s %-5s process %s, %s %s, sum %s\n", size, "quorvane", kind,
           ratio(median(op, no), p), label, ratio(median(ox, no), x), ratio(median(os, no), t)
         if (nc) printf "  %-10s %-9s %-5s process %s, %s %s, sum %s\n", size, "compare", kind,

@@ -123,7 +123,7 @@ void X11ShmPath::releaseSegment() {
 bool X11ShmPath::ensureSegment(std::size_t bytes) {
   if (m_shmPixels && m_shmBytes >= bytes) return true;
   releaseSegment();
-  const std::size_t size = bytes + bytes / 4;
+  const std::size_t size = bytes + bytes / 4;  // room for a window grown a little
   const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (id < 0) return false;
   void* at = shmat(id, nullptr, 0);
@@ -179,7 +179,12 @@ void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
   if (rects.empty()) return;
   const int width = all.right;
   long long pixels = 0;
-  bool shm = m_completionEvent >= 0 && ensureSegment(std::size_t(width) * all.bottom * 4);
+  for (const RECT& r : rects) pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  // The shared image is laid out like the surface, but only the rows that
+  // animate are ever written in it, and only those take memory: a large put
+  // (a first show, an exposure, a resize) goes through the connection.
+  const bool large = pixels * 4 > static_cast<long long>(width) * all.bottom;
+  const bool shm = m_completionEvent >= 0 && !large && ensureSegment(std::size_t(width) * all.bottom * 4);
   if (shm) {
     // The server may still be reading the last frame's rows from the segment.
     waitForSegment();
@@ -194,14 +199,15 @@ void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
           static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP,
           last ? 1 : 0, m_shmSeg, 0);
       if (last) m_lastPut = cookie.sequence;
-      pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
     }
     m_framesInFlight = 1;
   } else {
     // Through the connection itself, in bands that fit one request.
     for (const RECT& r : rects) {
       const int w = r.right - r.left;
-      const int bandRows = std::max(1, static_cast<int>((m_maxRequestBytes - 64) / (std::size_t(w) * 4)));
+      // Bands of at most a megabyte, so that the rows in between stay small.
+      const std::size_t bandBytes = std::min<std::size_t>(m_maxRequestBytes - 64, std::size_t(1) << 20);
+      const int bandRows = std::max(1, static_cast<int>(bandBytes / (std::size_t(w) * 4)));
       for (int top = r.top; top < r.bottom; top += bandRows) {
         const int rows = std::min(bandRows, static_cast<int>(r.bottom) - top);
         const std::size_t need = std::size_t(w) * rows;
@@ -216,7 +222,6 @@ void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
                       static_cast<std::int16_t>(top), 0, 24, static_cast<std::uint32_t>(need * 4),
                       reinterpret_cast<const std::uint8_t*>(m_scratch.get()));
       }
-      pixels += static_cast<long long>(w) * (r.bottom - r.top);
     }
   }
   xcb_flush(m_connection);

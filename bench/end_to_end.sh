@@ -36,7 +36,9 @@
 # a third row "compare" in each round, for a before/after in one run),
 # STARTS (5: starts of each program for the start-up table), STARTUP_ONLY
 # (1: the start-up table alone), STARTUP_ALSO (further programs, separated
-# by spaces, for the start-up table only: rows also1, also2...).
+# by spaces, for the start-up table only: rows also1, also2...), X11 (0:
+# leave out the runs under Xvfb), PEERS (0: run only ours and COMPARE's, as
+# for a long look at memory).
 # Needs Xvfb and xdotool. Figures only; it never fails on a slow result.
 set -euo pipefail
 
@@ -70,6 +72,8 @@ if [[ $vnc == auto ]]; then
   command -v Xvnc > /dev/null && command -v vncviewer > /dev/null && command -v ss > /dev/null && vnc=1
 fi
 idle_seconds=${IDLE_SECONDS:-3}
+x11=${X11:-1}
+peers=${PEERS:-1}
 starts=${STARTS:-5}
 startup_only=${STARTUP_ONLY:-0}
 startup_also=${STARTUP_ALSO:-}
@@ -420,9 +424,10 @@ all_rounds() {
       w=${size%x*}
       h=${size#*x}
       run_one ours "$w" "$h" "$@"
-      run_one qt "$w" "$h" "$@"
+      [[ $peers == 1 ]] && run_one qt "$w" "$h" "$@"
       [[ -n $compare ]] && run_one compare "$w" "$h" "$@"
-      run_one peer "$w" "$h" "$@"
+      [[ $peers == 1 ]] && run_one peer "$w" "$h" "$@"
+      true
     done
   done
 }
@@ -439,7 +444,7 @@ echo "flush% that as a share of the window's area 100 times a second (present_on
 printf "%-10s %-13s %7s %7s %7s %9s %8s %8s %8s %8s %8s %7s %8s %8s %15s\n" size program "cpu%" "X cpu%" "sum%" \
   "idle cpu%" "ticks/s" "paints/s" "frames/s" "copied/s" "Mpx/s" "flush%" "first ms" "peak MB" "RSS MB measured"
 : > "$results.vnc"
-all_rounds
+[[ $x11 == 1 ]] && all_rounds
 : > "$results.sway"
 if [[ $wayland == 1 ]]; then
   echo

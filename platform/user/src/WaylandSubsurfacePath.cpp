@@ -135,15 +135,8 @@ std::unique_ptr<WaylandSubsurfacePath> WaylandSubsurfacePath::create(WindowWidge
   path->m_subcompositor = g.subcompositor;
   path->m_shm = g.shm;
   if (!g.compositor || !g.subcompositor || !g.shm) return nullptr;
-  path->m_parent = parent;
   path->m_scale = static_cast<int>(std::lround(ratio));
-  path->m_surface = wl_compositor_create_surface(g.compositor);
-  path->m_subsurface = wl_subcompositor_get_subsurface(g.subcompositor, path->m_surface, parent);
-  wl_subsurface_set_desync(path->m_subsurface);
-  wl_region* none = wl_compositor_create_region(g.compositor);
-  wl_surface_set_input_region(path->m_surface, none);
-  wl_region_destroy(none);
-  wl_surface_set_buffer_scale(path->m_surface, path->m_scale);
+  path->attachTo(parent);
   path->m_placeWatch = std::make_unique<PlaceWatch>(*path);
   for (QWidget* w = &widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
     w->installEventFilter(path->m_placeWatch.get());
@@ -166,8 +159,41 @@ WaylandSubsurfacePath::~WaylandSubsurfacePath() {
   if (m_display) wl_display_flush(m_display);
 }
 
+// A subsurface of `parent` with no input, at the window's scale.
+void WaylandSubsurfacePath::attachTo(wl_surface* parent) {
+  if (m_frameCallback) wl_callback_destroy(m_frameCallback);
+  m_frameCallback = nullptr;
+  if (m_subsurface) wl_subsurface_destroy(m_subsurface);
+  if (m_surface) wl_surface_destroy(m_surface);
+  // Buffers of the old surface go once the compositor lets them go.
+  for (auto& b : m_buffers) {
+    b->retired = true;
+    if (!b->held) destroyBuffer(b.get());
+  }
+  m_buffers.erase(std::remove_if(m_buffers.begin(), m_buffers.end(), [](const auto& b) { return !b->buffer; }),
+                  m_buffers.end());
+  m_parent = parent;
+  m_surface = wl_compositor_create_surface(m_compositor);
+  m_subsurface = wl_subcompositor_get_subsurface(m_subcompositor, m_surface, parent);
+  wl_subsurface_set_desync(m_subsurface);
+  m_synced = false;
+  wl_region* none = wl_compositor_create_region(m_compositor);
+  wl_surface_set_input_region(m_surface, none);
+  wl_region_destroy(none);
+  wl_surface_set_buffer_scale(m_surface, m_scale);
+  // A new surface shows nothing yet: the next frame is whole, wherever it is.
+  m_place = QPoint(-1, -1);
+  m_size = QSize();
+}
+
 void WaylandSubsurfacePath::place() {
   if (!m_subsurface) return;
+  // Qt made the frame's surface anew (the frame was hidden and shown).
+  if (QWindow* top = m_widget.window()->windowHandle()) {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* parent = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", top));
+    if (parent && parent != m_parent) attachTo(parent);
+  }
   if (!m_widget.isVisible() || m_suspended) {
     unmap();
     return;
@@ -276,8 +302,8 @@ WaylandSubsurfacePath::Buffer* WaylandSubsurfacePath::freeBuffer(int width, int 
   Buffer* best = nullptr;
   int live = 0;
   for (auto& b : m_buffers) {
-    if (b->width != width || b->height != height) {
-      // Of an old size: goes now, or once the compositor lets it go.
+    if (b->retired || b->width != width || b->height != height) {
+      // Of an old size or surface: goes now, or once the compositor lets it go.
       b->retired = true;
       if (!b->held) destroyBuffer(b.get());
       continue;

@@ -71,6 +71,7 @@ class WaylandSubsurfacePath final : public PresentPath {
   void suspend();
   void resume();
   void unmap();
+  void attachTo(wl_surface* parent);
   class PlaceWatch;
   class DragWatch;
 

@@ -168,6 +168,13 @@ void X11ShmPath::waitForSegment() {
 void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
   WindowRecord* rec = findWindow(widget.handle());
   if (!rec || !rec->surface || xcb_connection_has_error(m_connection)) return;
+  // Qt made the native window anew (its top-level was recreated).
+  if (const auto id = static_cast<std::uint32_t>(widget.internalWinId()); id && id != m_window) {
+    xcb_free_gc(m_connection, m_gc);
+    m_window = id;
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(m_connection, m_gc, m_window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  }
   const HBITMAP surface = rec->surface;
   const RECT all = surfaceBounds(surface);
   rects.erase(std::remove_if(rects.begin(), rects.end(),

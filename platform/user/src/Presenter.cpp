@@ -47,7 +47,8 @@ PresentPath& Presenter::path() {
     m_path = std::make_unique<QtBackingStorePath>();
   }
   if (Diagnostics::active() && m_widget.parentWidget())
-    std::fprintf(stderr, "quorvane diagnostics: a child window presents through %s\n", m_path->name());
+    std::fprintf(stderr, "quorvane diagnostics: a %dx%d child window presents through %s\n", m_widget.width(),
+                 m_widget.height(), m_path->name());
   return *m_path;
 }
 Presenter* presenterOf(HWND wnd) {

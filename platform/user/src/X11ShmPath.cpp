@@ -1,6 +1,7 @@
 #include "X11ShmPath.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -163,6 +164,10 @@ void X11ShmPath::waitForSegment() {
   takeEvents(false);
   while (m_framesInFlight && !xcb_connection_has_error(m_connection)) takeEvents(true);
   if (xcb_connection_has_error(m_connection)) m_framesInFlight = 0;
+  if (m_dropPages && m_shmPixels) {
+    madvise(m_shmPixels, m_shmBytes, MADV_REMOVE);
+    m_dropPages = false;
+  }
 }
 
 void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
@@ -187,11 +192,11 @@ void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
   const int width = all.right;
   long long pixels = 0;
   for (const RECT& r : rects) pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-  // The shared image is laid out like the surface, but only the rows that
-  // animate are ever written in it, and only those take memory: a large put
-  // (a first show, an exposure, a resize) goes through the connection.
+  // The shared image is laid out like the surface. Only the rows that
+  // animate should take memory: once the server has read a large put (a
+  // first show, an exposure, a resize), its pages are given back.
   const bool large = pixels * 4 > static_cast<long long>(width) * all.bottom;
-  const bool shm = m_completionEvent >= 0 && !large && ensureSegment(std::size_t(width) * all.bottom * 4);
+  const bool shm = m_completionEvent >= 0 && ensureSegment(std::size_t(width) * all.bottom * 4);
   if (shm) {
     // The server may still be reading the last frame's rows from the segment.
     waitForSegment();
@@ -208,6 +213,7 @@ void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
       if (last) m_lastPut = cookie.sequence;
     }
     m_framesInFlight = 1;
+    if (large) m_dropPages = true;
   } else {
     // Through the connection itself, in bands that fit one request.
     for (const RECT& r : rects) {
@@ -233,6 +239,9 @@ void X11ShmPath::put(WindowWidget& widget, std::vector<RECT> rects) {
   }
   xcb_flush(m_connection);
   if (Diagnostics* d = Diagnostics::active()) d->framePresented(true, pixels);
+  // A window may put nothing more for a long while: the pages of a large
+  // put go back as soon as the server has read them.
+  if (m_dropPages) waitForSegment();
 }
 
 void X11ShmPath::presentChanges(Presenter& presenter, const std::vector<RECT>& changes, bool) {

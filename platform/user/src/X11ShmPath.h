@@ -58,6 +58,7 @@ class X11ShmPath final : public PresentPath {
   std::uint32_t m_shmSeg = 0;
   int m_framesInFlight = 0;      // 1 while the last frame's put is not done
   unsigned int m_lastPut = 0;    // the sequence number of that put
+  bool m_dropPages = false;      // give the segment's pages back once read
   std::unique_ptr<std::uint32_t[]> m_scratch;  // rows for a plain put image
   std::size_t m_scratchPixels = 0;
 };

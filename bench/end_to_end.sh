@@ -393,10 +393,10 @@ run_one() {
   if [[ $server == sway ]]; then
     local vc
     vc=$(percent $((v1 - v0)) "$span")
-    printf "%-10s %-13s %7s %7s %7s %7s %8s %10s\n" "${w}x${h}" "$name" "$pc" "$xc" "$vc" \
+    printf "%-10s %-13s %7s %7s %7s %7s %8s %10s %15s\n" "${w}x${h}" "$name" "$pc" "$xc" "$vc" \
       "$(awk -v a="$pc" -v b="$xc" -v c="$vc" 'BEGIN { printf "%.1f", a + b + c }')" "$frames" \
       "$(awk -v x="$flushed" -v a=$((w * h)) 'BEGIN { if (x == "-") print "-"; else printf "%.1f", 100 * x / (a * 100) }')" \
-      | tee -a "$results.sway"
+      "$r0 -> $r1" | tee -a "$results.sway"
     return
   fi
   if [[ $server == vnc ]]; then
@@ -450,7 +450,8 @@ if [[ $wayland == 1 ]]; then
   echo
   echo "On Wayland, sway nested in an Xvfb of its own: CPU as % of one core of the process, sway, sway's Xvfb"
   echo "and the three together"
-  printf "%-10s %-13s %7s %7s %7s %7s %8s %10s\n" size program "cpu%" "sway%" "Xvfb%" "sum%" "frames/s" "flush%"
+  printf "%-10s %-13s %7s %7s %7s %7s %8s %10s %15s\n" size program "cpu%" "sway%" "Xvfb%" "sum%" "frames/s" "flush%" \
+    "RSS MB measured"
   all_rounds sway
 fi
 if [[ $vnc == 1 ]]; then

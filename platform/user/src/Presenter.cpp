@@ -51,6 +51,7 @@ PresentPath& Presenter::path() {
                  m_widget.height(), m_path->name());
   return *m_path;
 }
+
 Presenter* presenterOf(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   return rec && rec->widget ? &rec->widget->presenter() : nullptr;

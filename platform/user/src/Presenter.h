@@ -30,6 +30,14 @@
 // Paints the system asks for, and paints that erase, go through the path's
 // paint event (Qt's paint cycle), which may draw straight into the window
 // system's buffer.
+//
+// The paths, chosen once per window on its first paint:
+//   X11ShmPath             a child window on X11: a native window of its own,
+//                          changed rows put with MIT-SHM (or plain put image)
+//   WaylandSubsurfacePath  a child window on Wayland: a subsurface of the
+//                          frame's surface with buffers of its own
+//   QtBackingStorePath     everything else, and wherever those cannot serve
+//                          (or QUORVANE_PRESENT=qt): Qt's backing store
 #pragma once
 
 #include <QPoint>

@@ -18,6 +18,11 @@
 # as root (sway refuses root); "g" comes as a real key through that Xvfb.
 # The compositor's CPU is sway's and its Xvfb's together.
 #
+# Beside ours in every round runs changed_rects ("qt_changed" in the tables),
+# the peer to beat: the scene written by hand with QPainter in a Qt main
+# window, repainting only what each tick changed (the spokes' box every
+# 10 ms, the bands every 150 ms), also started by "g".
+#
 # Then the start-up: every program (ours, COMPARE's, present_only and
 # main_window, a plain Qt main window with our menus, tool bar and status
 # bar drawing the scene with QPainter) is started STARTS times in turn, each
@@ -31,7 +36,9 @@
 # a third row "compare" in each round, for a before/after in one run),
 # STARTS (5: starts of each program for the start-up table), STARTUP_ONLY
 # (1: the start-up table alone), STARTUP_ALSO (further programs, separated
-# by spaces, for the start-up table only: rows also1, also2...).
+# by spaces, for the start-up table only: rows also1, also2...), X11 (0:
+# leave out the runs under Xvfb), PEERS (0: run only ours and COMPARE's, as
+# for a long look at memory).
 # Needs Xvfb and xdotool. Figures only; it never fails on a slow result.
 set -euo pipefail
 
@@ -39,8 +46,9 @@ build=${1:-build-bench}
 ours="$build/quorvane"
 peer="$build/bench/present_only"
 main_window="$build/bench/main_window"
-for exe in "$ours" "$peer" "$main_window"; do
-  [[ -x $exe ]] || { echo "end_to_end: $exe not built (cmake --build $build --target quorvane present_only main_window)" >&2; exit 2; }
+qt_peer="$build/bench/changed_rects"
+for exe in "$ours" "$peer" "$main_window" "$qt_peer"; do
+  [[ -x $exe ]] || { echo "end_to_end: $exe not built (cmake --build $build --target quorvane present_only main_window changed_rects)" >&2; exit 2; }
 done
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "end_to_end: needs Xvfb and xdotool" >&2; exit 2; }
 
@@ -64,6 +72,8 @@ if [[ $vnc == auto ]]; then
   command -v Xvnc > /dev/null && command -v vncviewer > /dev/null && command -v ss > /dev/null && vnc=1
 fi
 idle_seconds=${IDLE_SECONDS:-3}
+x11=${X11:-1}
+peers=${PEERS:-1}
 starts=${STARTS:-5}
 startup_only=${STARTUP_ONLY:-0}
 startup_also=${STARTUP_ALSO:-}
@@ -200,6 +210,7 @@ rates() {
       }
       if (kind == "ours" && /pixels flushed/) seen = 1
     }
+    kind == "qt" && /^changed_rects: [0-9.]+ s:/ { s += $2; t += $5 + 0; p += $7 + 0; f += $7 + 0; c += $7 + 0; x += $9 + 0; seen = 1 }
     kind == "peer" && /^present_only: [0-9.]+ s:/ { s += $2; t += $5 + 0; p += $7 + 0; f += $7 + 0; c += $7 + 0; x += ($7 + 0) * area; seen = 1 }
     END {
       if (s > 0) printf "%.1f %.1f %.1f %.1f %s", t / s, p / s, f / s, c / s, seen ? sprintf("%.0f", x / s) : "-"
@@ -290,6 +301,7 @@ run_one() {
   local exe=$peer
   [[ $kind == ours ]] && exe=$ours
   [[ $kind == compare ]] && exe=$compare
+  [[ $kind == qt ]] && exe=$qt_peer
   local win=""
   if [[ $server == sway ]]; then
     # sway tiles the window over the whole output.
@@ -374,17 +386,17 @@ run_one() {
   stop "$xpid"; xpid=""
   first=$(awk -v t0="$t0" '/first frame presented at/ { printf "%.0f", 1000 * ($NF - t0); exit }' "$log")
   read -r ticks paints frames copied flushed <<< \
-    "$(rates "$log" "$from" "$to" "$([[ $kind == peer ]] && echo peer || echo ours)" $((w * h)))"
-  name=$(case $kind in ours) echo quorvane ;; compare) echo compare ;; *) echo present_only ;; esac)
+    "$(rates "$log" "$from" "$to" "$(case $kind in peer | qt) echo "$kind" ;; *) echo ours ;; esac)" $((w * h)))"
+  name=$(case $kind in ours) echo quorvane ;; compare) echo compare ;; qt) echo qt_changed ;; *) echo present_only ;; esac)
   local pc xc
   pc=$(percent $((p1 - p0)) "$span"); xc=$(percent $((x1 - x0)) "$span")
   if [[ $server == sway ]]; then
     local vc
     vc=$(percent $((v1 - v0)) "$span")
-    printf "%-10s %-13s %7s %7s %7s %7s %8s %10s\n" "${w}x${h}" "$name" "$pc" "$xc" "$vc" \
+    printf "%-10s %-13s %7s %7s %7s %7s %8s %10s %15s\n" "${w}x${h}" "$name" "$pc" "$xc" "$vc" \
       "$(awk -v a="$pc" -v b="$xc" -v c="$vc" 'BEGIN { printf "%.1f", a + b + c }')" "$frames" \
       "$(awk -v x="$flushed" -v a=$((w * h)) 'BEGIN { if (x == "-") print "-"; else printf "%.1f", 100 * x / (a * 100) }')" \
-      | tee -a "$results.sway"
+      "$r0 -> $r1" | tee -a "$results.sway"
     return
   fi
   if [[ $server == vnc ]]; then
@@ -412,8 +424,10 @@ all_rounds() {
       w=${size%x*}
       h=${size#*x}
       run_one ours "$w" "$h" "$@"
+      [[ $peers == 1 ]] && run_one qt "$w" "$h" "$@"
       [[ -n $compare ]] && run_one compare "$w" "$h" "$@"
-      run_one peer "$w" "$h" "$@"
+      [[ $peers == 1 ]] && run_one peer "$w" "$h" "$@"
+      true
     done
   done
 }
@@ -430,13 +444,14 @@ echo "flush% that as a share of the window's area 100 times a second (present_on
 printf "%-10s %-13s %7s %7s %7s %9s %8s %8s %8s %8s %8s %7s %8s %8s %15s\n" size program "cpu%" "X cpu%" "sum%" \
   "idle cpu%" "ticks/s" "paints/s" "frames/s" "copied/s" "Mpx/s" "flush%" "first ms" "peak MB" "RSS MB measured"
 : > "$results.vnc"
-all_rounds
+[[ $x11 == 1 ]] && all_rounds
 : > "$results.sway"
 if [[ $wayland == 1 ]]; then
   echo
   echo "On Wayland, sway nested in an Xvfb of its own: CPU as % of one core of the process, sway, sway's Xvfb"
   echo "and the three together"
-  printf "%-10s %-13s %7s %7s %7s %7s %8s %10s\n" size program "cpu%" "sway%" "Xvfb%" "sum%" "frames/s" "flush%"
+  printf "%-10s %-13s %7s %7s %7s %7s %8s %10s %15s\n" size program "cpu%" "sway%" "Xvfb%" "sum%" "frames/s" "flush%" \
+    "RSS MB measured"
   all_rounds sway
 fi
 if [[ $vnc == 1 ]]; then
@@ -488,5 +503,37 @@ for size in $sizes; do
           (pn > 0 ? sprintf("%.2f (%.1f%% / %.1f%%)", vw[i] / pn, vw[i], pn) : "- (" vw[i] "% / " pn "%)"),
           (pb > 0 ? sprintf("%.2f (%s / %s KB/s)", kb[i] / pb, kb[i], pb) : "- (" kb[i] " / " pb " KB/s)")
     }' "$results.vnc"
+done
+echo
+echo "Ratios to qt_changed, the hand-written Qt peer (medians over rounds), this run:"
+for size in $sizes; do
+  for file in "$results" "$results.sway" "$results.vnc"; do
+    [[ -s $file ]] || continue
+    # Columns: X11 process 3, X server 4, sum 5; sway process 3, sum 6;
+    # Xvnc process 3, Xvnc 4.
+    awk -v size="$size" -v kind="$(case $file in *.sway) echo sway ;; *.vnc) echo vnc ;; *) echo x11 ;; esac)" '
+      function median(v, n,   i, j, t) {
+        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+      }
+      function ratio(v, base) { return base > 0 ? sprintf("%.2f (%.1f%% / %.1f%%)", v / base, v, base) : "-" }
+      $1 != size { next }
+      {
+        server = kind == "sway" ? $4 + $5 : $4
+        sum = kind == "x11" ? $5 : (kind == "sway" ? $6 : $3 + $4)
+      }
+      $2 == "quorvane" { op[++no] = $3; ox[no] = server; os[no] = sum }
+      $2 == "compare" { cp[++nc] = $3; cx[nc] = server; cs[nc] = sum }
+      $2 == "qt_changed" { qp[++nq] = $3; qx[nq] = server; qs[nq] = sum }
+      END {
+        if (!nq) exit
+        p = median(qp, nq); x = median(qx, nq); t = median(qs, nq)
+        label = kind == "x11" ? "X server" : (kind == "sway" ? "sway+Xvfb" : "Xvnc")
+        if (no) printf "  %-10s %-9s %-5s process %s, %s %s, sum %s\n", size, "quorvane", kind,
+          ratio(median(op, no), p), label, ratio(median(ox, no), x), ratio(median(os, no), t)
+        if (nc) printf "  %-10s %-9s %-5s process %s, %s %s, sum %s\n", size, "compare", kind,
+          ratio(median(cp, nc), p), label, ratio(median(cx, nc), x), ratio(median(cs, nc), t)
+      }' "$file"
+  done
 done
 echo "end_to_end: $(uptime)"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libqt6opengl6-dev qt6-wayland
-  qt6-base-private-dev libwayland-dev libxkbcommon-dev
+  qt6-base-private-dev libwayland-dev libxkbcommon-dev libxcb1-dev libxcb-shm0-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-noto-cjk
   binutils-mingw-w64-x86-64
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev

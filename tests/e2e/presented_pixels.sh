@@ -28,4 +28,7 @@ else
   export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
 fi
-"$tests" "$filter"
+# A child window presents through a surface of its own on both; the frames
+# are checked on that path too, then everything on Qt's backing store.
+"$tests" '--gtest_filter=FlushedFrames.*'
+QUORVANE_PRESENT=qt "$tests" "$filter"

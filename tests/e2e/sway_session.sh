@@ -26,7 +26,8 @@ sway_user=quorvane-e2e
 as_sway_user() {
   local env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$sway_home" XDG_RUNTIME_DIR="$sway_runtime"
     LANG="${LANG:-C.UTF-8}" ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY=$WAYLAND_DISPLAY}
-    ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS})
+    ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS}
+    ${QUORVANE_PRESENT:+QUORVANE_PRESENT=$QUORVANE_PRESENT})
   if [ "$(id -u)" -eq 0 ]; then
     runuser -u "$sway_user" -- "${env[@]}" "$@"
   else

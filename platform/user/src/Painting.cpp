@@ -1,8 +1,8 @@
-// The paint cycle: invalidation, erase, begin and end of a paint, and the
-// window contexts that draw on a window's surface.
-#include <QWidget>
-
+// The paint cycle's calls: invalidation, erase, begin and end of a paint,
+// and the window contexts that draw on a window's surface. What they mean
+// for the screen is the presenter's (Presenter.h).
 #include "Diagnostics.h"
+#include "Presenter.h"
 #include "WindowRecord.h"
 #include "WindowWidget.h"
 
@@ -16,54 +16,43 @@ RECT clientRect(HWND wnd) {
   return r;
 }
 
-// The window's own drawing: what it changed on the surface is presented.
-void presentChanges(WindowRecord& rec) {
-  if (rec.widget) rec.widget->presentChanges(false);
-}
-
 }  // namespace
 
+// A window whose widget Qt has already deleted has nothing left to paint.
 BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL erase) {
-  WindowRecord* rec = findWindow(wnd);
-  if (!rec) return FALSE;
+  if (!findWindow(wnd)) return FALSE;
+  Presenter* presenter = presenterOf(wnd);
+  if (!presenter) return TRUE;
   RECT client = clientRect(wnd);
   RECT area = rect ? rectIntersect(*rect, client) : client;
   if (rectIsEmpty(area)) return TRUE;
-  rec->invalid = rectUnion(rec->invalid, area);
-  if (erase) rec->erasePending = true;
-  if (rec->widget) rec->widget->paintSoon();
+  presenter->invalidate(area, erase != FALSE);
   return TRUE;
 }
 
 BOOL ValidateRect(HWND wnd, const RECT* rect) {
-  WindowRecord* rec = findWindow(wnd);
-  if (!rec) return FALSE;
-  // The pending area is kept as one bounding box, so validating a part of
-  // it validates it all only when the part covers it.
-  if (!rect || rectContains(*rect, rec->invalid)) {
-    rec->invalid = RECT{0, 0, 0, 0};
-    rec->erasePending = false;
-  }
+  if (!findWindow(wnd)) return FALSE;
+  if (Presenter* presenter = presenterOf(wnd)) presenter->validate(rect);
   return TRUE;
 }
 
 BOOL GetUpdateRect(HWND wnd, LPRECT rect, BOOL) {
-  WindowRecord* rec = findWindow(wnd);
-  if (!rec) return FALSE;
-  if (rect) *rect = rec->invalid;
-  return rectIsEmpty(rec->invalid) ? FALSE : TRUE;
+  Presenter* presenter = presenterOf(wnd);
+  if (!presenter) return FALSE;
+  const RECT& invalid = presenter->state().invalid;
+  if (rect) *rect = invalid;
+  return rectIsEmpty(invalid) ? FALSE : TRUE;
 }
 
 HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   WindowRecord* rec = findWindow(wnd);
-  if (!rec || !ps) return nullptr;
+  Presenter* presenter = presenterOf(wnd);
+  if (!presenter || !ps) return nullptr;
   if (Diagnostics* d = Diagnostics::active()) d->paintBegan();
   *ps = PAINTSTRUCT{};
   ensureSurface(*rec);
-  RECT area = rectIntersect(rec->invalid, clientRect(wnd));
-  bool erase = rec->erasePending;
-  rec->invalid = RECT{0, 0, 0, 0};
-  rec->erasePending = false;
+  bool erase = false;
+  const RECT area = presenter->takePending(clientRect(wnd), &erase);
 
   HDC dc = holdDC(*rec, true, area);
   if (!dc) return nullptr;
@@ -83,9 +72,9 @@ BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
   WindowRecord* rec = findWindow(wnd);
   if (!ps || !rec || !releaseHeldDC(*rec, ps->hdc, true)) return FALSE;
   if (Diagnostics* d = Diagnostics::active()) d->paintEnded();
-  // A paint the platform runs presents the surface itself; one the window
+  // A paint the presenter runs presents the surface itself; one the window
   // ran some other way presents what it changed.
-  if (!rec->painting) presentChanges(*rec);
+  if (Presenter* presenter = presenterOf(wnd); presenter && !presenter->running()) presenter->drewOnItsOwn();
   return TRUE;
 }
 
@@ -100,18 +89,20 @@ HDC GetDC(HWND wnd) {
 int ReleaseDC(HWND wnd, HDC dc) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec || !dc || !releaseHeldDC(*rec, dc, false)) return 0;
-  presentChanges(*rec);
+  if (Presenter* presenter = presenterOf(wnd)) presenter->drewOnItsOwn();
   return 1;
 }
 
 BOOL UpdateWindow(HWND wnd) {
   WindowRecord* rec = findWindow(wnd);
   if (!rec) return FALSE;
-  if (!rectIsEmpty(rec->invalid) && rec->widget && rec->widget->isVisible()) rec->widget->paintPending(true);
+  Presenter* presenter = presenterOf(wnd);
+  if (presenter && !rectIsEmpty(presenter->state().invalid) && rec->widget->isVisible())
+    presenter->paintPending(true);
   return TRUE;
 }
 
 BOOL QvIsErasePending(HWND wnd) {
-  WindowRecord* rec = findWindow(wnd);
-  return rec && rec->erasePending ? TRUE : FALSE;
+  Presenter* presenter = presenterOf(wnd);
+  return presenter && presenter->state().erasePending ? TRUE : FALSE;
 }

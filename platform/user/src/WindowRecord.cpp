@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "BackingStoreRows.h"
+#include "Presenter.h"
 #include "WindowWidget.h"
 
 namespace user {
@@ -120,7 +120,7 @@ void ensureSurface(WindowRecord& record) {
 
   HBITMAP fresh = GdiCreateSurface(w, h);
   if (!fresh) return;  // keep the old surface rather than none
-  GdiSetSurfaceRefresh(fresh, refreshSurface, record.handle);
+  GdiSetSurfaceRefresh(fresh, Presenter::refreshSurface, record.handle);
   // Start from the window's background colour, then keep what was shown.
   // Both go through the rasterizer, which fills and copies without first
   // clearing the new pixels (a window gets a new surface at every step of a
@@ -146,7 +146,7 @@ void ensureSurface(WindowRecord& record) {
   }
   if (record.surface) GdiDeleteSurface(record.surface);
   record.surface = fresh;
-  record.presentedAt = BackingPlace{};
+  if (record.widget) record.widget->presenter().surfaceReplaced();
 }
 
 HDC holdDC(WindowRecord& record, bool paint, const RECT& area) {

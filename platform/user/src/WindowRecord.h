@@ -20,19 +20,6 @@ namespace user {
 
 class WindowWidget;
 
-// A widget's rows in one image of Qt's backing store: the image (by its
-// bits, row length and size) and the widget's device offset and size in it.
-struct BackingPlace {
-  const void* bits = nullptr;
-  long long bytesPerLine = 0;
-  QSize image;
-  QPoint at;
-  QSize size;
-  bool operator==(const BackingPlace& o) const {
-    return bits == o.bits && bytesPerLine == o.bytesPerLine && image == o.image && at == o.at && size == o.size;
-  }
-};
-
 struct WindowRecord {
   HWND handle = nullptr;
   std::u16string className;
@@ -57,9 +44,7 @@ struct WindowRecord {
   // rasterizer and handed to Qt at the end of each paint. Only this record
   // deletes it; the program's DeleteObject is refused.
   HBITMAP surface = nullptr;
-  // Where the last paint drew straight into Qt's backing store: the surface's
-  // own memory is behind until its refresh copies the pixels back from there.
-  BackingPlace presentedAt;
+  // Its paint bookkeeping and presenting are the widget's presenter's.
 
   // The window contexts handed out and not yet given back: GetDC's, for
   // ReleaseDC, and BeginPaint's, for EndPaint. When the surface is replaced
@@ -71,13 +56,6 @@ struct WindowRecord {
     RECT area;   // what it may draw on, in client coordinates
   };
   std::vector<HeldDC> heldDCs;
-
-  // Paint bookkeeping, in client coordinates.
-  RECT invalid{0, 0, 0, 0};     // bounding box of the area awaiting a paint
-  bool erasePending = false;    // the next paint sends WM_ERASEBKGND first
-  RECT selfUpdate{0, 0, 0, 0};  // areas we asked Qt to repaint ourselves
-  bool painting = false;
-  bool paintPosted = false;  // a paint of the pending area is on its way
 
   // A timer may be replaced or killed from inside its own tick, so retired
   // timers are stopped at once and deleted once Qt has left their signal.

@@ -1,223 +1,45 @@
 #include "WindowWidget.h"
 
 #include <QCloseEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
-#include <QPainter>
-#include <QWindow>
-#include <algorithm>
-#include <vector>
 
-#include "BackingStoreRows.h"
-#include "Diagnostics.h"
 #include "Keyboard.h"
 #include "WindowRecord.h"
 
 namespace user {
 
-WindowWidget::WindowWidget(HWND handle, QWidget* parent) : QWidget(parent), m_handle(handle) {
+WindowWidget::WindowWidget(HWND handle, QWidget* parent)
+    : QWidget(parent), m_handle(handle), m_presenter(std::make_unique<Presenter>(*this)) {
   // Every pixel comes from the window's surface: Qt must not clear first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
-}
-
-void WindowWidget::paintEvent(QPaintEvent* event) {
-  WindowRecord* rec = findWindow(m_handle);
-  if (!rec) return;
-  const qreal ratio = devicePixelRatioF();
-  const RECT asked = toDeviceRect(event->rect(), ratio);
-  // Exposure, resize and first show: the system asks, and such a paint
-  // erases first. Our own invalidations have been noted in selfUpdate.
-  if (!rectContains(rec->selfUpdate, asked)) {
-    rec->invalid = rectUnion(rec->invalid, asked);
-    rec->erasePending = true;
-  }
-  rec->selfUpdate = RECT{0, 0, 0, 0};
-
-  // A paint the system asked for draws straight into the backing store when
-  // its clip is one rectangle holding all that is to be painted (what is
-  // pending may reach past the client area, invalidated at an earlier size)
-  // and nothing the surface changed outside it is still to be presented
-  // (the own memory catches up from the backing store afterwards).
-  const QSize client = deviceClientSize(this);
-  const RECT pending = rectIntersect(rec->invalid, RECT{0, 0, client.width(), client.height()});
-  if (!rectIsEmpty(pending)) {
-    if (const BackingRows rows = paintTargetRows(*this);
-        rows && rows.oneRect && rectContains(rows.clip, pending) &&
-        !GdiSurfaceChangedOutside(rec->surface, &rows.clip)) {
-      paintIntoBackingStore(rows);
-      return;
-    }
-    rec->painting = true;
-    HWND handle = m_handle;
-    dispatchFromHost(handle, WM_PAINT, 0, 0);
-    rec = findWindow(handle);
-    if (!rec) return;
-    rec->painting = false;
-  }
-  presentSurface(event->region());
-
-  // What the paint changed beyond the region goes with the next update.
-  std::vector<RECT> changes;
-  if (!rec->surface || !GdiTakeSurfaceChanges(rec->surface, &changes)) return;
-  for (const RECT& r : changes) {
-    const QRegion rest = QRegion(toLogicalRect(r, ratio)) - event->region();
-    if (rest.isEmpty()) continue;
-    rec->selfUpdate = rectUnion(rec->selfUpdate, toDeviceRect(rest.boundingRect(), ratio));
-    update(rest);
+  m_presenter->setChildWindow(parent != nullptr);
+  if (Presenter::wantsNativeWindow(parent)) {
+    // A window of its own inside the parent's, which stays as it is; Qt
+    // paints nothing of it (paintEngine is null): the presenter does.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_PaintOnScreen);
   }
 }
 
-void WindowWidget::presentSurface(const QRegion& region) {
-  WindowRecord* rec = findWindow(m_handle);
-  if (!rec || !rec->surface) return;
-  BITMAP size{};
-  if (!GetObjectW(rec->surface, sizeof size, &size)) return;
-  const RECT all{0, 0, size.bmWidth, size.bmHeight};
-  const qreal ratio = devicePixelRatioF();
-  long long pixels = 0;
-  const BackingRows rows = paintTargetRows(*this);
-  if (rows && rows.place.size == QSize(size.bmWidth, size.bmHeight)) {
-    // Into the backing store's rows, inside Qt's clip for this paint.
-    for (const QRect& part : region) {
-      const RECT r = rectIntersect(rectIntersect(toDeviceRect(part, ratio), all), rows.clip);
-      if (rectIsEmpty(r)) continue;
-      GdiCopySurfacePixels(rec->surface, &r, rows.pixels + static_cast<qsizetype>(r.top) * rows.stride + r.left,
-                           rows.stride);
-      pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-    }
-  } else {
-    // A grab, or a backing store of another layout: through Qt's painter.
-    QPainter painter(this);
-    for (const QRect& part : region) {
-      const RECT r = rectIntersect(toDeviceRect(part, ratio), all);
-      if (rectIsEmpty(r)) continue;
-      QImage image(r.right - r.left, r.bottom - r.top, QImage::Format_RGB32);
-      GdiCopySurfacePixels(rec->surface, &r, reinterpret_cast<std::uint32_t*>(image.bits()),
-                           static_cast<int>(image.bytesPerLine() / 4));
-      // Surface pixels are device pixels: at the screen's ratio they land 1:1.
-      image.setDevicePixelRatio(ratio);
-      painter.drawImage(QPointF(r.left / ratio, r.top / ratio), image);
-      pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-    }
-  }
-  if (Diagnostics* d = Diagnostics::active()) d->framePresented(true, pixels);
+QPaintEngine* WindowWidget::paintEngine() const {
+  return m_presenter->paintsOnScreen() ? nullptr : QWidget::paintEngine();
 }
 
-void WindowWidget::paintSoon() {
-  WindowRecord* rec = findWindow(m_handle);
-  if (!rec || rec->paintPosted) return;
-  rec->paintPosted = true;
-  QMetaObject::invokeMethod(this, [this] { paintPending(false); }, Qt::QueuedConnection);
-}
+WindowWidget::~WindowWidget() = default;
 
-void WindowWidget::paintPending(bool presentNow) {
-  HWND handle = m_handle;
-  WindowRecord* rec = findWindow(handle);
-  if (!rec) return;
-  rec->paintPosted = false;
-  if (rectIsEmpty(rec->invalid)) return;
-  const QWindow* top = window()->windowHandle();
-  if (!isVisible() || !top || !top->isExposed() || rec->erasePending) {
-    // Nothing is shown: Qt paints once there is something to show. A paint
-    // that erases first (as after a resize) rewrites all of its area: it
-    // goes with Qt's paint, straight into the backing store where it can.
-    rec->selfUpdate = rectUnion(rec->selfUpdate, rec->invalid);
-    const QRect area = toLogicalRect(rec->invalid, devicePixelRatioF());
-    if (presentNow && isVisible())
-      repaint(area);
-    else
-      update(area);
-    return;
-  }
-  ensureSurface(*rec);
-  rec->painting = true;
-  dispatchFromHost(handle, WM_PAINT, 0, 0);
-  rec = findWindow(handle);
-  if (!rec) return;
-  rec->painting = false;
-  presentChanges(presentNow);
-}
-
-void WindowWidget::presentChanges(bool now) {
-  WindowRecord* rec = findWindow(m_handle);
-  std::vector<RECT> changes;
-  if (!rec || !rec->surface || !GdiTakeSurfaceChanges(rec->surface, &changes) || changes.empty()) return;
-  const qreal ratio = devicePixelRatioF();
-  QRegion region;
-  for (const RECT& r : changes) {
-    rec->selfUpdate = rectUnion(rec->selfUpdate, r);
-    region += toLogicalRect(r, ratio);
-  }
-  if (now)
-    repaint(region);
-  else
-    update(region);
-}
-
-// The window paints straight into the backing store's rows, and Qt flushes
-// them as they are; what it paints lies within Qt's clip for this paint.
-// Qt keeps what a widget last painted there, so when the surface's own
-// memory is behind (the last paint went there too) the rows already hold the
-// window's latest pixels. Otherwise the own memory is copied in first, as
-// far as the clip goes: whatever changed in it since it was last presented
-// has been asked to be presented again, so it lies inside. Afterwards the
-// own memory is behind again, and catches up only if something reads or
-// draws on the surface outside a paint. Fills then also leave out what they
-// know the rows already hold from the last paint (a background, mostly).
-void WindowWidget::paintIntoBackingStore(const BackingRows& rows) {
-  HWND handle = m_handle;
-  WindowRecord* rec = findWindow(handle);
-  ensureSurface(*rec);
-  const HBITMAP surface = rec->surface;
-  if (!surface) return;
-  // The rows hold just what the last paint left there when it went to this
-  // same place and nothing has drawn on the surface since.
-  const bool stale = GdiIsSurfaceStale(surface);
-  const bool unchanged = stale && rows.lasting && rec->presentedAt == rows.place;
-  if (!stale) {
-    BITMAP size{};
-    if (!GetObjectW(surface, sizeof size, &size) || size.bmWidth != rows.place.size.width() ||
-        size.bmHeight != rows.place.size.height())
-      return;
-    const RECT& c = rows.clip;
-    if (!rectIsEmpty(c))
-      GdiCopySurfacePixels(surface, &c, rows.pixels + static_cast<qsizetype>(c.top) * rows.stride + c.left,
-                           rows.stride);
-    // Whatever the surface had changed lies inside the clip, now copied.
-    std::vector<RECT> copied;
-    GdiTakeSurfaceChanges(surface, &copied);
-  }
-  GdiBindSurfaceMemory(surface, rows.pixels, rows.stride, unchanged ? TRUE : FALSE);
-  if (!rectIsEmpty(rec->invalid)) {
-    rec->painting = true;
-    dispatchFromHost(handle, WM_PAINT, 0, 0);
-    rec = findWindow(handle);
-    if (rec) rec->painting = false;
-  }
-  // The window may have gone, or been given a new surface, while it painted.
-  GdiBindSurfaceMemory(surface, nullptr, 0);
-  if (!rec || rec->surface != surface) return;
-  GdiMarkSurfaceStale(surface);
-  rec->presentedAt = rows.place;
-  if (Diagnostics* d = Diagnostics::active())
-    d->framePresented(false, static_cast<long long>(rows.clip.right - rows.clip.left) *
-                                 (rows.clip.bottom - rows.clip.top));
-}
+void WindowWidget::paintEvent(QPaintEvent* event) { m_presenter->paintEvent(*event); }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   WindowRecord* rec = findWindow(m_handle);
   if (!rec) return;
   ensureSurface(*rec);
-  // Qt repaints a resized widget whole, and that paint is the system's: it
-  // erases first even when it merges into an invalidation of our own that
-  // asked for no erase (and so would pass for ours in paintEvent).
   const QSize size = deviceClientSize(this);
-  rec->invalid = rectUnion(rec->invalid, RECT{0, 0, size.width(), size.height()});
-  rec->erasePending = true;
+  m_presenter->resized(size);
   dispatchFromHost(m_handle, WM_SIZE, 0,
                    static_cast<LPARAM>(MAKELONG(static_cast<WORD>(size.width()), static_cast<WORD>(size.height()))));
 }

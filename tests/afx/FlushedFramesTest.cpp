@@ -175,7 +175,7 @@ TEST_F(FlushedFrames, EveryFrameIsShownWholeWhileOnlyItsChangesAreFlushed) {
   for (int s = 0; s < 8; ++s) {
     SCOPED_TRACE("step " + std::to_string(s));
     takeCounts(&frames, &pixels);
-    ASSERT_NO_FATAL_FAILURE(tick(s));
+    ASSERT_NO_FATAL_FAILURE(tick(s, s > 0));  // step 0 is what the first paint showed
     EXPECT_EQ(mismatch([&](int x, int y) { return frameAt(s, x, y); }), "");
     takeCounts(&frames, &pixels);
     if (s > 0) EXPECT_GE(frames, 1) << "a changed frame is presented";  // step 0 is what the first paint showed

@@ -134,6 +134,10 @@ BOOL QvInitializeHost(int& argc, char** argv, std::string* failure) {
   h.argv.push_back(nullptr);
   h.argc = static_cast<int>(h.args.size());
   const QtMessageHandler previous = qInstallMessageHandler(startupMessages);
+  // A view presenting through a native window of its own makes only that
+  // window (and its parents) native: its siblings, the docked bars among
+  // them, stay plain widgets painted by Qt.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   h.app = std::make_unique<QApplication>(h.argc, h.argv.data());
   user::closeDisplayProbe();  // Qt is connected now
   qInstallMessageHandler(previous);

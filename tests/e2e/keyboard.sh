@@ -149,7 +149,7 @@ run_bar_row() {
   xdotool key g
   animating && g=yes
   xdotool key ctrl+o
-  appears '^열기$' "$(scaled 5)" && open=yes
+  [ -n "$(appears '^열기$' 5)" ] && open=yes
   printf '| %-10s | %-26s | %-3s | %-3s |\n' "$wm" "toolbar: $row" "$g" "$open"
   [ "$g" = yes ] && [ "$open" = yes ] || failed=1
   kill "$pid" 2>/dev/null || true

@@ -40,4 +40,10 @@ wait_for 10 "the replace question to have the keyboard" focused '^Quorvane$'
 # busy one the check can only miss the fault, never fail without it).
 sleep "$(scaled 0.5)"
 [ "$(sway_urgent 'Quorvane$')" = false ] || fail "the frame is marked as wanting attention while the question is up"
+# 아니요: the question goes, the same Save As dialog has the keyboard again,
+# and the frame is still not marked.
+xdotool key n
+wait_for 10 "the Save As dialog to have the keyboard again after 아니요" focused '^다른 이름으로 저장$'
+grace
+[ "$(sway_urgent 'Quorvane$')" = false ] || fail "the frame is marked as wanting attention after 아니요"
 echo PASS

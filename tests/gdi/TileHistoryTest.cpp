@@ -211,3 +211,80 @@ TEST(TileHistory, TilesLeftOutOfATransferStillReadWholeFromTheBitmap) {
 }
 
 }  // namespace
+
+// A surface tile that took its pixels from a memory tile of another place
+// holds what that tile held; a primitive then drawn on both lands at other
+// pixels of each, so the next transfer between them must copy. Each case
+// draws one primitive on both, clipped alike, with the memory tile to the
+// right of, below, or numbered like the surface tile in a bitmap of other
+// width.
+TEST(TileHistory, ATileFromAnotherPlaceTakesLaterDrawingAtItsOwnPlace) {
+  using Primitive = std::function<void(HDC)>;
+  const struct {
+    const char* what;
+    Primitive draw;
+  } primitives[] = {
+      {"thin lines across", [](HDC dc) {
+         line(dc, 1, RGB(0, 0, 0), POINT{30, 10}, POINT{100, 10});
+         line(dc, 1, RGB(0, 0, 0), POINT{5, 100}, POINT{120, 100});
+       }},
+      {"thin lines down", [](HDC dc) {
+         line(dc, 1, RGB(0, 0, 0), POINT{10, 30}, POINT{10, 100});
+         line(dc, 1, RGB(0, 0, 0), POINT{100, 5}, POINT{100, 120});
+       }},
+      {"a wide diagonal", [](HDC dc) { line(dc, 5, RGB(0, 0, 255), POINT{20, 20}, POINT{110, 110}); }},
+      {"a rectangle", [](HDC dc) { Rectangle(dc, 40, 40, 90, 90); }},
+      {"text", [](HDC dc) {
+         TextOutW(dc, 40, 20, u"글자 ab", 5);
+         TextOutW(dc, 40, 100, u"글자 ab", 5);
+       }},
+  };
+  const struct {
+    const char* what;
+    int surfaceW, surfaceH, memoryW, memoryH;
+    POINT to, from;  // the surface tile and the memory tile
+  } places[] = {
+      {"from the tile to the right", 192, 64, 192, 64, {0, 0}, {64, 0}},
+      {"from the tile below", 64, 192, 64, 192, {0, 0}, {0, 64}},
+      // Both tiles are the bitmap's fourth: 3 and 2 tiles to a row.
+      {"from the tile of the same number in a narrower bitmap", 192, 128, 128, 128, {0, 64}, {64, 64}},
+  };
+  for (const auto& place : places) {
+    for (const auto& p : primitives) {
+      SCOPED_TRACE(std::string(p.what) + ", " + place.what);
+      const int sw = place.surfaceW, sh = place.surfaceH, mw = place.memoryW, mh = place.memoryH;
+      const int sx = place.from.x, sy = place.from.y;
+      HBITMAP surface = GdiCreateSurface(sw, sh);
+      HDC sdc = GdiCreateSurfaceDC(surface);
+      HDC mem = CreateCompatibleDC(nullptr);
+      HBITMAP bm = CreateCompatibleBitmap(sdc, mw, mh);
+      HGDIOBJ old = SelectObject(mem, bm);
+      fill(mem, RECT{0, 0, mw, mh}, RGB(255, 255, 255));
+      line(mem, 1, RGB(255, 0, 0), POINT{sx + 6, sy + 50}, POINT{sx + 56, sy + 50});
+      BitBlt(sdc, place.to.x, place.to.y, 64, 64, mem, sx, sy, SRCCOPY);
+      for (HDC dc : {sdc, mem}) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, 0, 0, 128, 128);
+        p.draw(dc);
+        RestoreDC(dc, saved);
+      }
+      BitBlt(sdc, place.to.x, place.to.y, 64, 64, mem, sx, sy, SRCCOPY);
+      std::vector<std::uint32_t> got(std::size_t(sw) * sh);
+      const RECT all{0, 0, sw, sh};
+      ASSERT_TRUE(GdiCopySurfacePixels(surface, &all, got.data(), sw));
+      int wrong = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const COLORREF c = GetPixel(mem, sx + x, sy + y);
+          const std::uint32_t want = std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+          if ((got[std::size_t(place.to.y + y) * sw + std::size_t(place.to.x + x)] & 0xFFFFFFu) != want) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0) << "pixels of the surface tile differ from the memory tile it was copied from";
+      SelectObject(mem, old);
+      DeleteObject(bm);
+      DeleteDC(mem);
+      DeleteDC(sdc);
+      GdiDeleteSurface(surface);
+    }
+  }
+}

@@ -235,7 +235,7 @@ bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing 
         ++deferredTiles_;
         history_[tile] = uniformHistory(tx, ty, tiles_[tile]);
       }
-      history_[tile] = mix(history_[tile], op);
+      history_[tile] = mixAt(history_[tile], op, tile);
     }
   return true;
 }

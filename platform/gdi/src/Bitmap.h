@@ -154,7 +154,8 @@ class Bitmap final : public GdiObject {
 
   // Tile histories. Every materialised tile of own memory carries a value
   // that stands for its pixels: the colour it was materialised from, mixed
-  // with every drawing operation that wrote to it since, in order; 0 means
+  // with every drawing operation that wrote to it since, in order, each with
+  // the place of the tile it wrote (see mixAt); 0 means
   // unknown. Writes made while no operation is set make the tiles they
   // touch unknown. A primitive whose pixels follow from the values it mixes
   // in alone (its coordinates, clip, widths and colours) sets the value for
@@ -286,8 +287,19 @@ class Bitmap final : public GdiObject {
     h ^= h >> 31;
     return h == 0 ? 1 : h;
   }
+  // What operation op leaves in a tile depends on where the tile lies, so
+  // its place goes in with it: a tile copied from another place holds that
+  // tile's history, and the same primitive drawn on both lands on other
+  // pixels of each.
+  std::uint64_t mixAt(std::uint64_t history, std::uint64_t op, std::size_t tile) const {
+    if (op == 0) return 0;
+    // By column and row, not by index: bitmaps of other widths number their
+    // tiles differently.
+    const std::uint64_t tx = tile % std::size_t(tileColumns_), ty = tile / std::size_t(tileColumns_);
+    return mix(mix(history, op), (tx << 32 | ty) + 1);
+  }
   // A tile was (or is about to be) written by the operation now set.
-  void noteWrite(std::size_t tile) { history_[tile] = mix(history_[tile], operation_); }
+  void noteWrite(std::size_t tile) { history_[tile] = mixAt(history_[tile], operation_, tile); }
   void noteWrites(const RECT& r);
   // Whether every pixel of a materialised tile is `pixel`.
   bool tileHolds(int tx, int ty, std::uint32_t pixel) const;

@@ -119,8 +119,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   const std::uint32_t pixel = canvas.pixelFor(pen.color);
   const std::uint64_t value = operationOf(1, canvas.clip(), {from.x, from.y, to.x, to.y, width, pixel});
   // On a memory bitmap the line may wait until its pixels are wanted.
-  if (raster::drawsAlikeInEveryClip(from, to, width) &&
-      canvas.bitmap().defer(strokeBox(from, to, width), canvas.clip(), value,
+  if (canvas.bitmap().defer(strokeBox(from, to, width), canvas.clip(), value,
                             [from, to, width, pixel](Canvas& c) { stroke(c, from, to, width, pixel); }))
     return TRUE;
   OperationScope op(canvas.bitmap(), value);
@@ -148,8 +147,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
                                           {r.left, r.top, r.right, r.bottom, pen.isNull(), brush.isNull(),
                                            paint.width, paint.outlinePixel, paint.fillPixel});
   const DevicePoint topLeft{r.left, r.top}, bottomRight{r.right - 1, r.bottom - 1};
-  if (raster::drawsAlikeInEveryClip(topLeft, bottomRight, paint.width) &&
-      canvas.bitmap().defer(strokeBox(topLeft, bottomRight, paint.width), canvas.clip(), value,
+  if (canvas.bitmap().defer(strokeBox(topLeft, bottomRight, paint.width), canvas.clip(), value,
                             [r, paint](Canvas& c) { drawRectangle(c, r, paint); }))
     return TRUE;
   OperationScope op(canvas.bitmap(), value);

@@ -118,15 +118,6 @@ void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
   }
 }
 
-std::uint64_t Bitmap::uniformHistory(int tx, int ty, std::uint32_t colour) const {
-  // Where a tile lies is part of its history: one operation leaves
-  // different pixels in different tiles.
-  const RECT t = tileRect(tx, ty);
-  const std::uint64_t h = mix(0x243F6A8885A308D3ull, std::uint64_t(colour) + 1);
-  return mix(mix(h, (std::uint64_t(std::uint32_t(t.left)) << 32) | std::uint32_t(t.top) | 1),
-             (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
-}
-
 void Bitmap::settle(const TileSpan& area) {
   auto anyDeferred = [&] {
     for (int ty = area.ty0; ty < area.ty1; ++ty)
@@ -235,7 +226,7 @@ bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing 
         ++deferredTiles_;
         history_[tile] = uniformHistory(tx, ty, tiles_[tile]);
       }
-      history_[tile] = mixAt(history_[tile], op, tile);
+      history_[tile] = writtenAt(history_[tile], op, tile);
     }
   return true;
 }

@@ -25,6 +25,7 @@
 #include "GdiObject.h"
 #include "Geometry.h"
 #include "StoragePool.h"
+#include "TileHistory.h"
 
 namespace gdi {
 
@@ -152,15 +153,12 @@ class Bitmap final : public GdiObject {
   void copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride, const Bitmap* source = nullptr,
               std::int64_t offX = 0, std::int64_t offY = 0);
 
-  // Tile histories. Every materialised tile of own memory carries a value
-  // that stands for its pixels: the colour it was materialised from, mixed
-  // with every drawing operation that wrote to it since, in order, each with
-  // the place of the tile it wrote (see mixAt); 0 means
-  // unknown. Writes made while no operation is set make the tiles they
-  // touch unknown. A primitive whose pixels follow from the values it mixes
-  // in alone (its coordinates, clip, widths and colours) sets the value for
-  // its writes; two tiles of equal history (and equal size) hold equal
-  // pixels, so copying one over the other can be left out.
+  // Tile histories (see TileHistory.h). Every materialised tile of own
+  // memory carries a value that stands for its pixels; writes made while an
+  // operation (a history::Operation's value) is set mix it in, and writes
+  // made while none is set make the tiles they touch unknown. Two tiles of
+  // equal history hold equal pixels, so copying one over the other can be
+  // left out.
   void setOperation(std::uint64_t op) { operation_ = op; }
   std::uint64_t historyAt(int tx, int ty) const {
     return history_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
@@ -281,30 +279,19 @@ class Bitmap final : public GdiObject {
   // writing.
   std::vector<std::uint64_t> history_;
   std::uint64_t operation_ = 0;
-  static std::uint64_t mix(std::uint64_t history, std::uint64_t op) {
-    if (history == 0 || op == 0) return 0;
-    std::uint64_t h = (history ^ (op + 0x9E3779B97F4A7C15ull + (history << 6) + (history >> 2))) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    return h == 0 ? 1 : h;
-  }
-  // What operation op leaves in a tile depends on where the tile lies, so
-  // its place goes in with it: a tile copied from another place holds that
-  // tile's history, and the same primitive drawn on both lands on other
-  // pixels of each.
-  std::uint64_t mixAt(std::uint64_t history, std::uint64_t op, std::size_t tile) const {
-    if (op == 0) return 0;
-    // By column and row, not by index: bitmaps of other widths number their
-    // tiles differently.
-    const std::uint64_t tx = tile % std::size_t(tileColumns_), ty = tile / std::size_t(tileColumns_);
-    return mix(mix(history, op), (tx << 32 | ty) + 1);
+  // What a write by op leaves in a tile's history (see TileHistory.h).
+  std::uint64_t writtenAt(std::uint64_t history, std::uint64_t op, std::size_t tile) const {
+    return history::written(history, op, int(tile % std::size_t(tileColumns_)), int(tile / std::size_t(tileColumns_)));
   }
   // A tile was (or is about to be) written by the operation now set.
-  void noteWrite(std::size_t tile) { history_[tile] = mixAt(history_[tile], operation_, tile); }
+  void noteWrite(std::size_t tile) { history_[tile] = writtenAt(history_[tile], operation_, tile); }
   void noteWrites(const RECT& r);
   // Whether every pixel of a materialised tile is `pixel`.
   bool tileHolds(int tx, int ty, std::uint32_t pixel) const;
   // The history of a tile materialised from a uniform colour.
-  std::uint64_t uniformHistory(int tx, int ty, std::uint32_t colour) const;
+  std::uint64_t uniformHistory(int tx, int ty, std::uint32_t colour) const {
+    return history::uniform(colour, tileRect(tx, ty));
+  }
 
   // Deferred drawing (see defer): the primitives in the order they came, and
   // for each tile the index + 1 of the first one since it began to defer

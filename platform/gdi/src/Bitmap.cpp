@@ -1,7 +1,6 @@
 #include "Bitmap.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "Color.h"
 #include "Geometry.h"
 #include "StoragePool.h"
+#include "Verify.h"
 
 namespace gdi {
 
@@ -126,7 +126,7 @@ void Bitmap::settle(const TileSpan& area) {
     return false;
   };
   if (!anyDeferred()) return;
-  assert(!replaying_ && "drawing that is settled stays inside the tiles being settled");
+  GDI_VERIFY(!replaying_, "drawing that is settled stays inside the tiles being settled");
   // The tiles of deferred drawing in the area go back to plain uniform
   // tiles of their colour; what was deferred on them is drawn next, in
   // order, materialising them as it goes, as if it were drawn only now.
@@ -283,7 +283,10 @@ void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
   // What is known is the colour; what is stored carries opaque alpha.
   fillTiles(r, bound_, std::size_t(boundStride_), pixel | kOpaque, [&](std::size_t tile, bool covered) {
     std::uint32_t& known = boundKnown_[tile];
-    if (known == pixel) return false;  // already there
+    if (known == pixel) {  // already there
+      if (verify::enabled()) verifyBoundHolds(intersect(r, tileRect(int(tile % std::size_t(tileColumns_)), int(tile / std::size_t(tileColumns_)))), pixel);
+      return false;
+    }
     known = covered ? pixel : kMaterialised;
     return true;
   });
@@ -354,7 +357,7 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
 void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   // A pixel meant for bound memory may already carry its ink.
   if (bound_) pixel &= ~kOpaque;
-  assert(pixel <= 0xFFFFFFu && "a pixel never uses the top byte, which tile states rely on");
+  GDI_VERIFY(pixel <= 0xFFFFFFu, "a pixel never uses the top byte, which tile states rely on");
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;
   if (bound_) {
@@ -519,7 +522,7 @@ void Bitmap::copyOut(const RECT& region, std::uint32_t* out, std::size_t outStri
 
 void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride, const Bitmap* source,
                     std::int64_t offX, std::int64_t offY) {
-  assert(tracksChanges() && !bound_);
+  GDI_VERIFY(tracksChanges() && !bound_, "rows are copied in only to a surface's own memory");
   const RECT& r = region;
   if (isEmpty(r)) return;
   beginOverwrite(r);
@@ -549,6 +552,12 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
           incoming = source->historyAt(sx, sy);
       }
       same[std::size_t(tx - span.tx0)] = incoming != 0 && tiles_[tile] == kMaterialised && history_[tile] == incoming;
+      if (same[std::size_t(tx - span.tx0)] && verify::enabled())
+        verify::compareRows(storage_.get() + std::size_t(t.top) * std::size_t(width_) + std::size_t(t.left),
+                            std::size_t(width_), from + std::size_t(t.top - r.top) * fromStride + std::size_t(t.left - r.left),
+                            fromStride,
+                            verify::Mismatch{"a tile of the same history as the one it receives was taken as unchanged", t,
+                                             incoming, history_[tile]});
       // Uniform tiles take the rows whole: nothing of a covered one survives,
       // so it needs no clear first.
       if (tiles_[tile] != kMaterialised) {

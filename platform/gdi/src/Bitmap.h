@@ -188,6 +188,10 @@ class Bitmap final : public GdiObject {
   // Whether own memory holds a materialised tile at exactly r (a whole tile)
   // whose history is h, known (not 0) and up to date (not stale).
   bool holdsTile(const RECT& r, std::uint64_t h) const;
+  // Verifying mode: t is a whole tile of deferred drawing here that holder
+  // holds at `at` (see holdsTile). Draws it aside, as settling would, and
+  // aborts when holder's pixels differ; this bitmap is left as it was.
+  void verifyHeldTile(const RECT& t, const Bitmap& holder, const RECT& at) const;
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -223,6 +227,8 @@ class Bitmap final : public GdiObject {
   // Bound memory: writes pixel over r, leaving out the tiles known to hold
   // it already.
   void fillBound(const RECT& r, std::uint32_t pixel);
+  // Verifying mode: aborts unless bound memory holds pixel all over r.
+  void verifyBoundHolds(const RECT& r, std::uint32_t pixel) const;
   // Writes pixel over r (inside bounds) in memory rows stride apart, band by
   // band of tiles: decide(tile, covered) says whether a tile's part must be
   // written (covered: r holds all of it), and neighbouring parts are written

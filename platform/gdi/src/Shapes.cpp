@@ -10,6 +10,7 @@
 #include "HandleTable.h"
 #include "LineRaster.h"
 #include "TileHistory.h"
+#include "Verify.h"
 
 using namespace gdi;
 
@@ -103,6 +104,11 @@ BOOL LineTo(HDC dc, int x, int y) {
                                   .geometry({from.x, from.y, to.x, to.y})
                                   .pen(false, width, pixel)
                                   .value();
+  verify::note("LineTo %p (%lld,%lld)->(%lld,%lld) device, pen %d %06x, clip {%ld,%ld,%ld,%ld}, value %016llx",
+               static_cast<void*>(dc), static_cast<long long>(from.x), static_cast<long long>(from.y),
+               static_cast<long long>(to.x), static_cast<long long>(to.y), width, unsigned(pixel),
+               long(canvas.clip().left), long(canvas.clip().top), long(canvas.clip().right), long(canvas.clip().bottom),
+               static_cast<unsigned long long>(value));
   // On a memory bitmap the line may wait until its pixels are wanted.
   if (canvas.bitmap().defer(strokeBox(from, to, width), canvas.clip(), value,
                             [from, to, width, pixel](Canvas& c) { stroke(c, from, to, width, pixel); }))
@@ -133,6 +139,11 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
                                   .pen(!paint.outline, paint.width, paint.outlinePixel)
                                   .brush(!paint.fill, paint.fillPixel)
                                   .value();
+  verify::note("Rectangle %p {%ld,%ld,%ld,%ld} device, pen %d %06x, brush %06x, clip {%ld,%ld,%ld,%ld}, value %016llx",
+               static_cast<void*>(dc), long(r.left), long(r.top), long(r.right), long(r.bottom),
+               paint.outline ? paint.width : -1, unsigned(paint.outlinePixel), unsigned(paint.fillPixel),
+               long(canvas.clip().left), long(canvas.clip().top), long(canvas.clip().right), long(canvas.clip().bottom),
+               static_cast<unsigned long long>(value));
   const DevicePoint topLeft{r.left, r.top}, bottomRight{r.right - 1, r.bottom - 1};
   if (canvas.bitmap().defer(strokeBox(topLeft, bottomRight, paint.width), canvas.clip(), value,
                             [r, paint](Canvas& c) { drawRectangle(c, r, paint); }))
@@ -147,6 +158,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   const Brush* b = HandleTable::instance().find<Brush>(brush);
   if (!context || !rect || !b) return 0;
   if (b->isNull()) return 1;
+  verify::note("FillRect %p {%ld,%ld,%ld,%ld} %06lx", static_cast<void*>(dc), long(rect->left), long(rect->top),
+               long(rect->right), long(rect->bottom), static_cast<unsigned long>(b->color));
   Canvas canvas(*context);
   canvas.fillRect(context->state.mapping.toDevice(rect->left, rect->top, rect->right, rect->bottom),
                   canvas.pixelFor(b->color));
@@ -160,6 +173,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   Canvas canvas(*context);
   if (!containsPixel(canvas.clip(), p)) return CLR_INVALID;
   const std::uint32_t pixel = canvas.pixelFor(color);
+  verify::note("SetPixel %p (%ld,%ld) %06x", static_cast<void*>(dc), long(p.x), long(p.y), unsigned(pixel));
   canvas.plot(p.x, p.y, pixel);
   return toColorRef(pixel);
 }

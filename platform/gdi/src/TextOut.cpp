@@ -14,6 +14,7 @@
 #include "DrawingObjects.h"
 #include "HandleTable.h"
 #include "TileHistory.h"
+#include "Verify.h"
 #include "text/FontEngine.h"
 
 using namespace gdi;
@@ -161,6 +162,9 @@ bool drawText(DeviceContext& dc, Canvas& canvas, POINT origin, LPCWSTR text, int
     const std::int64_t left = std::int64_t(origin.x) + (penX.empty() ? g.x : penX[i]) + g.mask->left;
     t->glyphs.push_back(PlacedMask{left, baseline + g.y - g.mask->top, g.mask});
   }
+  verify::note("text (%ld,%ld) device, %d characters, %zu glyphs, box {%ld,%ld,%ld,%ld}%s, colour %06x",
+               long(origin.x), long(origin.y), count, t->glyphs.size(), long(t->box.left), long(t->box.top),
+               long(t->box.right), long(t->box.bottom), fillBox ? " filled" : "", unsigned(t->textPixel));
   // On a memory bitmap the text may wait until its pixels are wanted, with
   // masks of its own.
   if (canvas.bitmap().mayDefer(boxOf(*t), canvas.clip())) {

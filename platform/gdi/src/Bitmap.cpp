@@ -197,7 +197,7 @@ constexpr std::size_t kMaxDeferred = 4096;
 }  // namespace
 
 bool Bitmap::mayDefer(const RECT& box, const RECT& clip) const {
-  if (bpp_ != 32 || bound_ || !changed_.empty() || stale_ || replaying_) return false;
+  if (bpp_ != 32 || bound_ || !changed_.empty() || stale_ || replaying_ || !mayWait_) return false;
   const RECT r = intersect(intersect(box, clip), bounds());
   if (isEmpty(r)) return true;
   if (deferredTiles_ != 0 && deferred_.size() >= kMaxDeferred) return false;
@@ -232,7 +232,7 @@ bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing 
 }
 
 bool Bitmap::holdsTile(const RECT& r, std::uint64_t h) const {
-  if (h == 0 || bound_ || stale_ || r.left < 0 || r.top < 0 || r.left % (1 << kTileShiftX) != 0 ||
+  if (h == 0 || !trustsHistory_ || bound_ || stale_ || r.left < 0 || r.top < 0 || r.left % (1 << kTileShiftX) != 0 ||
       r.top % (1 << kTileShiftY) != 0 || r.left >= width_ || r.top >= height_)
     return false;
   const int tx = int(r.left >> kTileShiftX), ty = int(r.top >> kTileShiftY);
@@ -551,7 +551,8 @@ void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t f
             st.bottom - t.bottom == offY && source->tiles_[std::size_t(sy) * std::size_t(source->tileColumns_) + std::size_t(sx)] == kMaterialised)
           incoming = source->historyAt(sx, sy);
       }
-      same[std::size_t(tx - span.tx0)] = incoming != 0 && tiles_[tile] == kMaterialised && history_[tile] == incoming;
+      same[std::size_t(tx - span.tx0)] =
+          trustsHistory_ && incoming != 0 && tiles_[tile] == kMaterialised && history_[tile] == incoming;
       if (same[std::size_t(tx - span.tx0)] && verify::enabled())
         verify::compareRows(storage_.get() + std::size_t(t.top) * std::size_t(width_) + std::size_t(t.left),
                             std::size_t(width_), from + std::size_t(t.top - r.top) * fromStride + std::size_t(t.left - r.left),

@@ -179,6 +179,10 @@ class Bitmap final : public GdiObject {
   // Whether defer would take a primitive of that box and clip now.
   bool mayDefer(const RECT& box, const RECT& clip) const;
   bool hasDeferred() const { return deferredTiles_ != 0; }
+  // Tests compare drawing with and without the shortcuts: off, nothing
+  // waits to be drawn here, and no transfer onto here trusts a history.
+  void allowDeferring(bool on) { mayWait_ = on; }
+  void allowHistoryShortcuts(bool on) { trustsHistory_ = on; }
   // Appends to out the parts of region (clipped) that a transfer from here
   // has to read: all of it, less the tiles of deferred drawing that lie
   // wholly inside it and of which held(tileRect, history) says the
@@ -310,6 +314,7 @@ class Bitmap final : public GdiObject {
     Drawing draw;
   };
   std::vector<Deferred> deferred_;
+  bool mayWait_ = true, trustsHistory_ = true;
   std::vector<std::uint32_t> deferredFrom_;
   std::size_t deferredTiles_ = 0;
   bool replaying_ = false;

@@ -6,18 +6,6 @@ namespace gdi::history {
 
 namespace {
 
-// One step of the value: every bit of v and of h reaches every bit of the
-// result (the mixing of SplitMix64's finaliser).
-std::uint64_t step(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  h ^= h >> 30;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 27;
-  h *= 0x94D049BB133111EBull;
-  h ^= h >> 31;
-  return h;
-}
-
 std::uint64_t known(std::uint64_t h) { return h == kUnknown ? 1 : h; }
 
 std::uint64_t pair(std::int64_t a, std::int64_t b) { return std::uint64_t(std::uint32_t(a)) << 32 | std::uint32_t(b); }
@@ -27,11 +15,6 @@ std::uint64_t pair(std::int64_t a, std::int64_t b) { return std::uint64_t(std::u
 std::uint64_t uniform(std::uint32_t colour, const RECT& tile) {
   const std::uint64_t h = step(0x243F6A8885A308D3ull, colour);
   return known(step(h, pair(tile.right - tile.left, tile.bottom - tile.top)));
-}
-
-std::uint64_t written(std::uint64_t history, std::uint64_t operation, int tx, int ty) {
-  if (history == kUnknown || operation == kUnknown) return kUnknown;
-  return known(step(step(history, operation), pair(tx, ty)));
 }
 
 Operation::Operation(Kind kind, const RECT& clip) : h_(step(0x13198A2E03707344ull, std::uint64_t(kind))) {

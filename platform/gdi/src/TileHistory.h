@@ -33,10 +33,26 @@ constexpr std::uint64_t kUnknown = 0;
 // A tile of `tile`'s size uniform in colour, once materialised. (Values are
 // compared only between tiles of equal size, which the callers check too.)
 std::uint64_t uniform(std::uint32_t colour, const RECT& tile);
+// One step of a value: every bit of v and of h reaches every bit of the
+// result (the mixing of SplitMix64's finaliser).
+inline std::uint64_t step(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 31;
+  return h;
+}
+
 // A tile of that history after `operation` (an Operation's value) wrote to
 // it at tile column tx, row ty. Unknown stays unknown, and an unknown
-// operation makes the tile unknown.
-std::uint64_t written(std::uint64_t history, std::uint64_t operation, int tx, int ty);
+// operation makes the tile unknown. Called for every write: inline.
+inline std::uint64_t written(std::uint64_t history, std::uint64_t operation, int tx, int ty) {
+  if (history == kUnknown || operation == kUnknown) return kUnknown;
+  const std::uint64_t h = step(step(history, operation), std::uint64_t(std::uint32_t(tx)) << 32 | std::uint32_t(ty));
+  return h == kUnknown ? 1 : h;
+}
 
 // The value of one primitive, built from its parts. Each part goes in with
 // a tag of its own, so that leaving one out or giving it to another part

@@ -303,7 +303,10 @@ void Bitmap::noteWrites(const RECT& r) {
   if (isEmpty(r)) return;
   const TileSpan span = tilesOf(r);
   for (int ty = span.ty0; ty < span.ty1; ++ty)
-    for (int tx = span.tx0; tx < span.tx1; ++tx) noteWrite(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx));
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      std::uint64_t& h = history_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
+      h = history::written(h, operation_, tx, ty);
+    }
 }
 
 bool Bitmap::tileHolds(int tx, int ty, std::uint32_t pixel) const {

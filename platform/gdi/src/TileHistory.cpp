@@ -57,14 +57,19 @@ Operation& Operation::glyph(std::int64_t left, std::int64_t top, int width, int 
   add(std::uint64_t(left));
   add(std::uint64_t(top));
   add(pair(width, height));
+  // The coverage, eight bytes at a time, through a lighter step of its own
+  // (a glyph has hundreds of them), then into the value as one part.
+  std::uint64_t c = 0xCBF29CE484222325ull ^ count;
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     std::uint64_t v;
     std::memcpy(&v, coverage + i, 8);
-    add(v);
+    c = (c ^ v) * 0x100000001B3ull;
+    c ^= c >> 29;
   }
   std::uint64_t rest = 0;
   for (; i < count; ++i) rest = rest << 8 | coverage[i];
+  add(c);
   add(rest);
   return *this;
 }

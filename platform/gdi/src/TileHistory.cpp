@@ -23,8 +23,6 @@ Operation::Operation(Kind kind, const RECT& clip) : h_(step(0x13198A2E03707344ul
   add(pair(clip.right, clip.bottom));
 }
 
-void Operation::add(std::uint64_t v) { h_ = step(h_, v); }
-
 Operation& Operation::geometry(std::initializer_list<std::int64_t> values) {
   part(Part::Geometry);
   add(values.size());

@@ -74,11 +74,19 @@ class Operation {
                    std::size_t count);
 
   // Never unknown.
-  std::uint64_t value() const { return h_ == kUnknown ? 1 : h_; }
+  std::uint64_t value() const {
+    const std::uint64_t h = step(h_, 0x243F6A8885A308D3ull);
+    return h == kUnknown ? 1 : h;
+  }
 
  private:
   enum class Part : std::uint64_t { Clip = 1, Geometry, Pen, Brush, TextColours, Glyph };
-  void add(std::uint64_t v);
+  // Inline, and one multiply a word: a frame builds dozens of values of a
+  // dozen words each. value() mixes the whole fully once.
+  void add(std::uint64_t v) {
+    h_ = (h_ ^ v) * 0xBF58476D1CE4E5B9ull;
+    h_ ^= h_ >> 31;
+  }
   void part(Part p) { add(0xA5A5000000000000ull | std::uint64_t(p)); }
   std::uint64_t h_;
 };

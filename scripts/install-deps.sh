@@ -13,7 +13,7 @@ packages=(
   xvfb xdotool x11-xserver-utils x11-utils imagemagick libx11-dev libwayland-dev weston
   desktop-file-utils locales appstream scdoc man-db librsvg2-bin python3 dpkg-dev lintian
   openbox adwaita-icon-theme tigervnc-standalone-server tigervnc-viewer iproute2 sway grim
-  wtype valgrind at-spi2-core dbus python3-pyatspi
+  wtype valgrind at-spi2-core dbus python3-pyatspi clang
 )
 
 sudo_cmd=()

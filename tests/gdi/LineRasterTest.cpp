@@ -16,6 +16,7 @@
 #include "Bitmap.h"
 #include "Canvas.h"
 #include "LineRaster.h"
+#include "wingdi.h"
 
 namespace {
 
@@ -201,6 +202,107 @@ TEST(WideLine, HorizontalAndVerticalMatchTheCapsuleAtEveryWidth) {
     }
   }
   EXPECT_GT(drawn, compared / 4);
+}
+
+// The wide line as defined: every pixel whose centre lies within width / 2
+// of the segment, tested pixel by pixel in exact integer arithmetic (the
+// distance across the segment needs 256 bits when an end is far away).
+bool withinPen(std::int64_t px, std::int64_t py, DevicePoint a, DevicePoint b, int width) {
+  using Wide = __int128;
+  using U128 = unsigned __int128;
+  const Wide ux = Wide(px) - a.x, uy = Wide(py) - a.y, dx = Wide(b.x) - a.x, dy = Wide(b.y) - a.y;
+  const Wide t = ux * dx + uy * dy, len2 = dx * dx + dy * dy;
+  const U128 w2 = U128(width) * U128(width);
+  auto capHolds = [&](Wide x, Wide y) { return 4 * U128(x * x + y * y) <= w2; };
+  if (t <= 0) return capHolds(ux, uy);
+  if (t >= len2) return capHolds(Wide(px) - b.x, Wide(py) - b.y);
+  // 4 * cross^2 <= width^2 * len2, both sides as 256-bit products.
+  const Wide cross = ux * dy - uy * dx;
+  const U128 twice = U128(cross < 0 ? -cross : cross) * 2;
+  struct U256 {
+    U128 hi, lo;
+  };
+  auto mul = [](U128 x, U128 y) {
+    const U128 m = ~std::uint64_t{0};
+    const U128 x0 = x & m, x1 = x >> 64, y0 = y & m, y1 = y >> 64;
+    const U128 p00 = x0 * y0, p01 = x0 * y1, p10 = x1 * y0, p11 = x1 * y1;
+    const U128 mid = (p00 >> 64) + (p01 & m) + (p10 & m);
+    return U256{p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64), (p00 & m) | (mid << 64)};
+  };
+  const U256 lhs = mul(twice, twice), rhs = mul(w2, U128(len2));
+  return lhs.hi < rhs.hi || (lhs.hi == rhs.hi && lhs.lo <= rhs.lo);
+}
+
+// Wide lines with an end beyond the range of the fast exact test are still
+// drawn by the rule, whatever the clip: the segment's direction is kept as it
+// is, not rounded to ends moved in closer.
+TEST(WideLine, FarEndsFollowTheRuleInEveryClip) {
+  struct Segment {
+    DevicePoint a, b;
+    int width;
+  };
+  std::vector<Segment> segments = {
+      {{68 - 60, -17}, {27531930 - 60, 536871292}, 2},  // nearly upright through the top edge
+      {{-536871000, 20}, {536871500, 13}, 3},             // nearly flat, both ends far
+      {{5, 5}, {std::int64_t{1} << 61, (std::int64_t{1} << 60) + 7}, 4},
+      {{-(std::int64_t{1} << 61), std::int64_t{1} << 61}, {(std::int64_t{1} << 61) - 3, -(std::int64_t{1} << 60)}, 6},
+  };
+  std::mt19937_64 random(20261217);
+  for (int i = 0; i < 400; ++i) {
+    // Through a point near the bitmap, one end or both far beyond 2^29.
+    const std::int64_t cx = std::int64_t(random() % 70) - 10, cy = std::int64_t(random() % 60) - 10;
+    const std::int64_t ux = std::int64_t(random() % 2001) - 1000, uy = std::int64_t(random() % 2001) - 1000;
+    if (ux == 0 || uy == 0) continue;
+    const std::int64_t far = std::int64_t{1} << (random() % 32 + 20);
+    const std::int64_t near = i % 2 ? 0 : std::int64_t(random() % 40);
+    segments.push_back(Segment{{cx - ux * near / 1000, cy - uy * near / 1000}, {cx + ux * far, cy + uy * far},
+                               int(random() % 8) + 2});
+  }
+  int compared = 0, drawn = 0, differing = 0;
+  for (const Segment& s : segments) {
+    for (const RECT& clip : kClips) {
+      Pair pair;
+      Canvas fast(*pair.fast, clip), reference(*pair.reference, clip);
+      gdi::raster::wideLine(fast, s.a, s.b, s.width, kInk);
+      for (int y = std::max<int>(clip.top, 0); y < std::min<int>(clip.bottom, kHeight); ++y)
+        for (int x = std::max<int>(clip.left, 0); x < std::min<int>(clip.right, kWidth); ++x)
+          if (withinPen(x, y, s.a, s.b, s.width)) reference.plot(x, y, kInk);
+      const std::string diff = pair.differences();
+      if (!diff.empty() && ++differing <= 3)
+        ADD_FAILURE() << "width " << s.width << " " << describe(s.a, s.b, clip) << ": " << diff;
+      ++compared;
+      drawn += pair.inked() > 0;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << compared << " cases";
+  EXPECT_GT(drawn, compared / 4);
+}
+
+// The case as the program would draw it: a 2-pixel pen from near the top
+// edge of a 250 x 14 bitmap to an end far below, through the public calls.
+TEST(WideLine, AFarEndDoesNotMoveThePixelsNearTheOther) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(250, 14, 1, 32, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  RECT all{0, 0, 250, 14};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  const DevicePoint a{68, -17}, b{27531930, 536871292};
+  MoveToEx(dc, int(a.x), int(a.y), nullptr);
+  LineTo(dc, int(b.x), int(b.y));
+  std::string wrong;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 250; ++x)
+      if ((GetPixel(dc, x, y) == RGB(0, 0, 0)) != withinPen(x, y, a, b, 2))
+        wrong += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+  EXPECT_EQ(wrong, "");
+  EXPECT_EQ(GetPixel(dc, 68, 0), RGB(0, 0, 0));
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(pen);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 TEST(FillColumn, FillsTheClippedRunOfOneColumnOnly) {

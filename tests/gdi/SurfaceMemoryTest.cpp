@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "VerifyingMode.h"
 #include "wingdi.h"
 
 namespace {
@@ -258,6 +259,8 @@ TEST(SurfaceMemory, FillsLeaveOutOnlyWhatTheyKnowTheBoundRowsHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The verifying mode would catch the broken promise (see VerifyTest).
+    gdi_test::VerifyingMode verifying(c.left == 0);
     BigBound s;
     ASSERT_TRUE(GdiBindSurfaceMemory(s.bitmap, s.rows.data(), BigBound::kSide, FALSE));
     s.fillWhite();

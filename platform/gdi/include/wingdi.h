@@ -291,6 +291,16 @@ BOOL GdiSurfaceChangedOutside(HBITMAP surface, const RECT* area);
 // byte), as a window system's buffer takes it; counts as no change.
 BOOL GdiCopySurfacePixels(HBITMAP surface, const RECT* area, std::uint32_t* out, int stride);
 
+// For tests that compare drawing with its shortcuts against drawing without
+// them, side by side in one process. Off, drawing on this memory bitmap
+// never waits until its pixels are needed (GdiSetDeferredDrawing), and
+// transfers onto this surface never leave out a tile for the history it
+// holds (GdiSetSurfaceShortcuts). Both are on for every new bitmap; FALSE
+// for an invalid handle, a surface (deferred drawing) or a bitmap that is
+// not one (shortcuts).
+BOOL GdiSetDeferredDrawing(HBITMAP bitmap, BOOL on);
+BOOL GdiSetSurfaceShortcuts(HBITMAP surface, BOOL on);
+
 // Direct pixel access for presenting a bitmap: rows top-down, one 0x00RRGGBB
 // uint32_t per pixel, stride in pixels. Null for invalid or monochrome bitmaps.
 // The pixels are valid until the next drawing on the bitmap: ask again after

@@ -1,7 +1,6 @@
 #include "Bitmap.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "Color.h"
 #include "Geometry.h"
 #include "StoragePool.h"
+#include "Verify.h"
 
 namespace gdi {
 
@@ -118,130 +118,8 @@ void Bitmap::materialiseRun(int ty, int tx0, int tx1) {
   }
 }
 
-std::uint64_t Bitmap::uniformHistory(int tx, int ty, std::uint32_t colour) const {
-  // Where a tile lies is part of its history: one operation leaves
-  // different pixels in different tiles.
-  const RECT t = tileRect(tx, ty);
-  const std::uint64_t h = mix(0x243F6A8885A308D3ull, std::uint64_t(colour) + 1);
-  return mix(mix(h, (std::uint64_t(std::uint32_t(t.left)) << 32) | std::uint32_t(t.top) | 1),
-             (std::uint64_t(std::uint32_t(t.right)) << 32) | std::uint32_t(t.bottom) | 1);
-}
-
-void Bitmap::settle(const TileSpan& area) {
-  auto anyDeferred = [&] {
-    for (int ty = area.ty0; ty < area.ty1; ++ty)
-      for (int tx = area.tx0; tx < area.tx1; ++tx)
-        if (isDeferred(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx))) return true;
-    return false;
-  };
-  if (!anyDeferred()) return;
-  assert(!replaying_ && "drawing that is settled stays inside the tiles being settled");
-  // The tiles of deferred drawing in the area go back to plain uniform
-  // tiles of their colour; what was deferred on them is drawn next, in
-  // order, materialising them as it goes, as if it were drawn only now.
-  settling_.clear();
-  if (settlingFrom_.size() != tiles_.size()) settlingFrom_.assign(tiles_.size(), 0);
-  std::size_t first = deferred_.size();
-  for (int ty = area.ty0; ty < area.ty1; ++ty)
-    for (int tx = area.tx0; tx < area.tx1; ++tx) {
-      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
-      if (!isDeferred(tile)) continue;
-      const std::uint32_t from = deferredFrom_[tile];
-      settling_.push_back(Settling{tx, ty, history_[tile]});
-      settlingFrom_[tile] = from;
-      first = std::min(first, std::size_t(from - 1));
-      setTile(tile, tiles_[tile]);
-    }
-  // Whether a tile being settled waits on primitive i.
-  auto waitsOn = [&](int tx, int ty, std::size_t i) {
-    const std::uint32_t from = settlingFrom_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
-    return from != 0 && from - 1 <= i;
-  };
-  const std::uint64_t outer = operation_;
-  replaying_ = true;
-  for (std::size_t i = first; i < deferred_.size(); ++i) {
-    const Deferred& d = deferred_[i];
-    // The tiles being settled that this primitive was deferred on.
-    const TileSpan s{std::max(d.span.tx0, area.tx0), std::min(d.span.tx1, area.tx1), std::max(d.span.ty0, area.ty0),
-                     std::min(d.span.ty1, area.ty1)};
-    if (s.tx0 >= s.tx1 || s.ty0 >= s.ty1) continue;
-    std::size_t mine = 0;
-    for (int ty = s.ty0; ty < s.ty1; ++ty)
-      for (int tx = s.tx0; tx < s.tx1; ++tx) mine += waitsOn(tx, ty, i) ? 1 : 0;
-    if (mine == 0) continue;
-    operation_ = d.op;
-    if (mine == std::size_t(s.tx1 - s.tx0) * std::size_t(s.ty1 - s.ty0)) {
-      // All of them: drawn once over their block.
-      const RECT topLeft = tileRect(s.tx0, s.ty0), bottomRight = tileRect(s.tx1 - 1, s.ty1 - 1);
-      Canvas canvas(*this, intersect(d.clip, RECT{topLeft.left, topLeft.top, bottomRight.right, bottomRight.bottom}));
-      if (!canvas.isEmpty()) d.draw(canvas);
-      continue;
-    }
-    // Some of its tiles hold drawing of their own since: tile by tile.
-    for (int ty = s.ty0; ty < s.ty1; ++ty)
-      for (int tx = s.tx0; tx < s.tx1; ++tx) {
-        if (!waitsOn(tx, ty, i)) continue;
-        Canvas canvas(*this, intersect(d.clip, tileRect(tx, ty)));
-        if (!canvas.isEmpty()) d.draw(canvas);
-      }
-  }
-  replaying_ = false;
-  operation_ = outer;
-  // Their pixels follow from the values mixed in when the drawing was
-  // deferred; a tile left uniform has no history.
-  for (const Settling& t : settling_) {
-    const std::size_t tile = std::size_t(t.ty) * std::size_t(tileColumns_) + std::size_t(t.tx);
-    settlingFrom_[tile] = 0;
-    if (tiles_[tile] == kMaterialised) history_[tile] = t.history;
-  }
-}
-
-void Bitmap::settleDeferred(const RECT& r) {
-  if (!isEmpty(r)) settle(tilesOf(r));
-}
-
-namespace {
-// Enough primitives wait at once for any frame; beyond that they draw.
-constexpr std::size_t kMaxDeferred = 4096;
-}  // namespace
-
-bool Bitmap::mayDefer(const RECT& box, const RECT& clip) const {
-  if (bpp_ != 32 || bound_ || !changed_.empty() || stale_ || replaying_) return false;
-  const RECT r = intersect(intersect(box, clip), bounds());
-  if (isEmpty(r)) return true;
-  if (deferredTiles_ != 0 && deferred_.size() >= kMaxDeferred) return false;
-  const TileSpan span = tilesOf(r);
-  for (int ty = span.ty0; ty < span.ty1; ++ty)
-    for (int tx = span.tx0; tx < span.tx1; ++tx)
-      if (tiles_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)] == kMaterialised) return false;
-  return true;
-}
-
-bool Bitmap::defer(const RECT& box, const RECT& clip, std::uint64_t op, Drawing draw) {
-  if (op == 0 || !mayDefer(box, clip)) return false;
-  const RECT c = intersect(clip, bounds());
-  const RECT r = intersect(box, c);
-  if (isEmpty(r)) return true;  // nothing of it can show
-  if (deferredTiles_ == 0) deferred_.clear();
-  if (deferredFrom_.size() != tiles_.size()) deferredFrom_.assign(tiles_.size(), 0);
-  const TileSpan span = tilesOf(r);
-  deferred_.push_back(Deferred{c, span, op, std::move(draw)});
-  const auto index = std::uint32_t(deferred_.size());
-  for (int ty = span.ty0; ty < span.ty1; ++ty)
-    for (int tx = span.tx0; tx < span.tx1; ++tx) {
-      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
-      if (deferredFrom_[tile] == 0) {
-        deferredFrom_[tile] = index;
-        ++deferredTiles_;
-        history_[tile] = uniformHistory(tx, ty, tiles_[tile]);
-      }
-      history_[tile] = mix(history_[tile], op);
-    }
-  return true;
-}
-
 bool Bitmap::holdsTile(const RECT& r, std::uint64_t h) const {
-  if (h == 0 || bound_ || stale_ || r.left < 0 || r.top < 0 || r.left % (1 << kTileShiftX) != 0 ||
+  if (h == 0 || !trustsHistory_ || bound_ || stale_ || r.left < 0 || r.top < 0 || r.left % (1 << kTileShiftX) != 0 ||
       r.top % (1 << kTileShiftY) != 0 || r.left >= width_ || r.top >= height_)
     return false;
   const int tx = int(r.left >> kTileShiftX), ty = int(r.top >> kTileShiftY);
@@ -292,7 +170,10 @@ void Bitmap::fillBound(const RECT& r, std::uint32_t pixel) {
   // What is known is the colour; what is stored carries opaque alpha.
   fillTiles(r, bound_, std::size_t(boundStride_), pixel | kOpaque, [&](std::size_t tile, bool covered) {
     std::uint32_t& known = boundKnown_[tile];
-    if (known == pixel) return false;  // already there
+    if (known == pixel) {  // already there
+      if (verify::enabled()) verifyBoundHolds(intersect(r, tileRect(int(tile % std::size_t(tileColumns_)), int(tile / std::size_t(tileColumns_)))), pixel);
+      return false;
+    }
     known = covered ? pixel : kMaterialised;
     return true;
   });
@@ -363,7 +244,7 @@ std::uint32_t* Bitmap::pixelsForOverwrite(const RECT& region) {
 void Bitmap::fill(const RECT& region, std::uint32_t pixel) {
   // A pixel meant for bound memory may already carry its ink.
   if (bound_) pixel &= ~kOpaque;
-  assert(pixel <= 0xFFFFFFu && "a pixel never uses the top byte, which tile states rely on");
+  GDI_VERIFY(pixel <= 0xFFFFFFu, "a pixel never uses the top byte, which tile states rely on");
   const RECT r = intersect(region, bounds());
   if (isEmpty(r)) return;
   if (bound_) {
@@ -418,29 +299,14 @@ void Bitmap::unbind() {
   boundStride_ = 0;
 }
 
-void Bitmap::trackChanges() {
-  changed_.assign(tiles_.size(), 1);
-  changedRows_.assign(tiles_.size(), kAllRows);
-}
-
-void Bitmap::markChanged(const RECT& region) {
-  if (changed_.empty()) return;
-  const RECT r = intersect(region, bounds());
-  if (isEmpty(r)) return;
-  const TileSpan span = tilesOf(r);
-  for (int ty = span.ty0; ty < span.ty1; ++ty) {
-    std::fill(changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
-              changed_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, std::uint8_t{1});
-    std::fill(changedRows_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx0,
-              changedRows_.begin() + std::ptrdiff_t(ty) * tileColumns_ + span.tx1, kAllRows);
-  }
-}
-
 void Bitmap::noteWrites(const RECT& r) {
   if (isEmpty(r)) return;
   const TileSpan span = tilesOf(r);
   for (int ty = span.ty0; ty < span.ty1; ++ty)
-    for (int tx = span.tx0; tx < span.tx1; ++tx) noteWrite(std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx));
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+      std::uint64_t& h = history_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
+      h = history::written(h, operation_, tx, ty);
+    }
 }
 
 bool Bitmap::tileHolds(int tx, int ty, std::uint32_t pixel) const {
@@ -451,158 +317,6 @@ bool Bitmap::tileHolds(int tx, int ty, std::uint32_t pixel) const {
       if (row[x] != pixel) return false;
   }
   return true;
-}
-
-void Bitmap::takeChanges(std::vector<RECT>& out) {
-  if (changed_.empty()) return;
-  const int rows = int(tiles_.size() / std::size_t(tileColumns_));
-  // Runs of the band above, still open for joining: indices into out.
-  std::vector<std::size_t> open, next;
-  for (int ty = 0; ty < rows; ++ty) {
-    next.clear();
-    std::uint8_t* flags = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
-    for (int tx = 0; tx < tileColumns_;) {
-      if (!flags[tx]) {
-        // Most tiles are unchanged: on to the next changed one at once.
-        const void* next = std::memchr(flags + tx, 1, std::size_t(tileColumns_ - tx));
-        if (!next) break;
-        tx = int(static_cast<const std::uint8_t*>(next) - flags);
-      }
-      // Neighbours changed in the same rows go together.
-      const std::uint64_t* masks = changedRows_.data() + std::size_t(ty) * std::size_t(tileColumns_);
-      const std::uint64_t mask = masks[tx];
-      int end = tx + 1;
-      while (end < tileColumns_ && flags[end] && masks[end] == mask) ++end;
-      std::fill(flags + tx, flags + end, std::uint8_t{0});
-      const RECT first = tileRect(tx, ty), last = tileRect(end - 1, ty);
-      // From the first changed row to the last.
-      const LONG top = first.top + __builtin_ctzll(mask);
-      const LONG bottom = std::min(first.bottom, LONG(first.top + 64 - __builtin_clzll(mask)));
-      const RECT run{first.left, top, last.right, bottom};
-      bool joined = false;
-      for (std::size_t i : open) {
-        if (out[i].left == run.left && out[i].right == run.right && out[i].bottom == run.top) {
-          out[i].bottom = run.bottom;
-          next.push_back(i);
-          joined = true;
-          break;
-        }
-      }
-      if (!joined) {
-        next.push_back(out.size());
-        out.push_back(run);
-      }
-      tx = end;
-    }
-    open.swap(next);
-  }
-}
-
-bool Bitmap::changedOutside(const RECT& r) const {
-  if (changed_.empty()) return false;
-  const int rows = int(tiles_.size() / std::size_t(tileColumns_));
-  for (int ty = 0; ty < rows; ++ty)
-    for (int tx = 0; tx < tileColumns_; ++tx)
-      if (changed_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)] && !covers(r, tileRect(tx, ty)))
-        return true;
-  return false;
-}
-
-void Bitmap::copyOut(const RECT& region, std::uint32_t* out, std::size_t outStride, std::uint32_t ink) {
-  forEachPiece(region, [&](const RECT& piece, const std::uint32_t* rows, std::uint32_t colour) {
-    const std::size_t n = std::size_t(piece.right - piece.left);
-    for (LONG y = piece.top; y < piece.bottom; ++y) {
-      std::uint32_t* d = out + std::size_t(y - region.top) * outStride + std::size_t(piece.left - region.left);
-      if (!rows) {
-        std::fill_n(d, n, colour | ink);
-        continue;
-      }
-      const std::uint32_t* s = rows + std::size_t(y) * std::size_t(this->stride()) + std::size_t(piece.left);
-      if (ink == 0)
-        std::memcpy(d, s, n * sizeof(std::uint32_t));
-      else
-        for (std::size_t i = 0; i < n; ++i) d[i] = s[i] | ink;
-    }
-  });
-}
-
-void Bitmap::copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride, const Bitmap* source,
-                    std::int64_t offX, std::int64_t offY) {
-  assert(tracksChanges() && !bound_);
-  const RECT& r = region;
-  if (isEmpty(r)) return;
-  beginOverwrite(r);
-  if (stale_) refreshNow();
-  const TileSpan span = tilesOf(r);
-  // Source tiles line up with ours when the shift is whole tiles.
-  const bool aligned = source && !source->bound_ && offX % (1 << kTileShiftX) == 0 && offY % (1 << kTileShiftY) == 0;
-  const int shiftX = aligned ? int(offX >> kTileShiftX) : 0, shiftY = aligned ? int(offY >> kTileShiftY) : 0;
-  std::vector<std::uint8_t> same(std::size_t(span.tx1 - span.tx0));
-  for (int ty = span.ty0; ty < span.ty1; ++ty) {
-    const RECT band = tileRect(0, ty);
-    const LONG top = std::max(r.top, band.top), bottom = std::min(r.bottom, band.bottom);
-    std::uint8_t* changed = changed_.data() + std::size_t(ty) * std::size_t(tileColumns_);
-    std::uint64_t* changedRows = changedRows_.data() + std::size_t(ty) * std::size_t(tileColumns_);
-    for (int tx = span.tx0; tx < span.tx1; ++tx) {
-      const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx);
-      const RECT t = tileRect(tx, ty);
-      const bool covered = covers(r, t);
-      // What the source tile's history says of the pixels it brings: a tile
-      // wholly covered by one source tile of the same size.
-      std::uint64_t incoming = 0;
-      if (aligned && covered) {
-        const int sx = tx + shiftX, sy = ty + shiftY;
-        const RECT st = source->tileRect(sx, sy);
-        if (st.left - t.left == offX && st.top - t.top == offY && st.right - t.right == offX &&
-            st.bottom - t.bottom == offY && source->tiles_[std::size_t(sy) * std::size_t(source->tileColumns_) + std::size_t(sx)] == kMaterialised)
-          incoming = source->historyAt(sx, sy);
-      }
-      same[std::size_t(tx - span.tx0)] = incoming != 0 && tiles_[tile] == kMaterialised && history_[tile] == incoming;
-      // Uniform tiles take the rows whole: nothing of a covered one survives,
-      // so it needs no clear first.
-      if (tiles_[tile] != kMaterialised) {
-        if (covered)
-          setTile(tile, kMaterialised);
-        else
-          materialise(tile);
-        changed[tx] = 1;
-        changedRows[tx] = kAllRows;
-      }
-      // Once copied, the tile holds what the source tile held.
-      history_[tile] = incoming;
-    }
-    // Row by row over each run of tiles still to be compared: a row equal
-    // across the run (the common case, a frame much like the last) is left
-    // at once; otherwise tile by tile.
-    for (int tx0 = span.tx0; tx0 < span.tx1;) {
-      if (same[std::size_t(tx0 - span.tx0)]) {
-        ++tx0;
-        continue;
-      }
-      int tx1 = tx0 + 1;
-      while (tx1 < span.tx1 && !same[std::size_t(tx1 - span.tx0)]) ++tx1;
-      const LONG runLeft = std::max(r.left, LONG(tx0 << kTileShiftX));
-      const LONG runRight = std::min(r.right, LONG(tx1 << kTileShiftX));
-      const std::size_t runAt = std::size_t(runLeft - r.left), runWidth = std::size_t(runRight - runLeft);
-      for (LONG y = top; y < bottom; ++y) {
-        const std::uint32_t* s = from + std::size_t(y - r.top) * fromStride;
-        std::uint32_t* d = storage_.get() + std::size_t(y) * std::size_t(width_) + std::size_t(r.left);
-        if (std::memcmp(d + runAt, s + runAt, runWidth * sizeof(std::uint32_t)) == 0) continue;
-        for (int tx = tx0; tx < tx1; ++tx) {
-          const LONG left = std::max(r.left, LONG(tx << kTileShiftX));
-          const LONG right = std::min(r.right, LONG((tx + 1) << kTileShiftX));
-          const std::size_t at = std::size_t(left - r.left), n = std::size_t(right - left);
-          if (std::memcmp(d + at, s + at, n * sizeof(std::uint32_t)) == 0) continue;
-          std::memcpy(d + at, s + at, n * sizeof(std::uint32_t));
-          // Only this row of the tile is new, unless more of it already was.
-          const std::uint64_t row = std::uint64_t{1} << (y - band.top);
-          changedRows[tx] = changed[tx] ? changedRows[tx] | row : row;
-          changed[tx] = 1;
-        }
-      }
-      tx0 = tx1;
-    }
-  }
 }
 
 }  // namespace gdi

@@ -25,6 +25,7 @@
 #include "GdiObject.h"
 #include "Geometry.h"
 #include "StoragePool.h"
+#include "TileHistory.h"
 
 namespace gdi {
 
@@ -152,14 +153,12 @@ class Bitmap final : public GdiObject {
   void copyIn(const RECT& region, const std::uint32_t* from, std::size_t fromStride, const Bitmap* source = nullptr,
               std::int64_t offX = 0, std::int64_t offY = 0);
 
-  // Tile histories. Every materialised tile of own memory carries a value
-  // that stands for its pixels: the colour it was materialised from, mixed
-  // with every drawing operation that wrote to it since, in order; 0 means
-  // unknown. Writes made while no operation is set make the tiles they
-  // touch unknown. A primitive whose pixels follow from the values it mixes
-  // in alone (its coordinates, clip, widths and colours) sets the value for
-  // its writes; two tiles of equal history (and equal size) hold equal
-  // pixels, so copying one over the other can be left out.
+  // Tile histories (see TileHistory.h). Every materialised tile of own
+  // memory carries a value that stands for its pixels; writes made while an
+  // operation (a history::Operation's value) is set mix it in, and writes
+  // made while none is set make the tiles they touch unknown. Two tiles of
+  // equal history hold equal pixels, so copying one over the other can be
+  // left out.
   void setOperation(std::uint64_t op) { operation_ = op; }
   std::uint64_t historyAt(int tx, int ty) const {
     return history_[std::size_t(ty) * std::size_t(tileColumns_) + std::size_t(tx)];
@@ -180,6 +179,10 @@ class Bitmap final : public GdiObject {
   // Whether defer would take a primitive of that box and clip now.
   bool mayDefer(const RECT& box, const RECT& clip) const;
   bool hasDeferred() const { return deferredTiles_ != 0; }
+  // Tests compare drawing with and without the shortcuts: off, nothing
+  // waits to be drawn here, and no transfer onto here trusts a history.
+  void allowDeferring(bool on) { mayWait_ = on; }
+  void allowHistoryShortcuts(bool on) { trustsHistory_ = on; }
   // Appends to out the parts of region (clipped) that a transfer from here
   // has to read: all of it, less the tiles of deferred drawing that lie
   // wholly inside it and of which held(tileRect, history) says the
@@ -189,6 +192,10 @@ class Bitmap final : public GdiObject {
   // Whether own memory holds a materialised tile at exactly r (a whole tile)
   // whose history is h, known (not 0) and up to date (not stale).
   bool holdsTile(const RECT& r, std::uint64_t h) const;
+  // Verifying mode: t is a whole tile of deferred drawing here that holder
+  // holds at `at` (see holdsTile). Draws it aside, as settling would, and
+  // aborts when holder's pixels differ; this bitmap is left as it was.
+  void verifyHeldTile(const RECT& t, const Bitmap& holder, const RECT& at) const;
 
   // Only create() makes bitmaps; the key keeps the constructor usable by
   // make_unique without being callable from outside.
@@ -224,6 +231,8 @@ class Bitmap final : public GdiObject {
   // Bound memory: writes pixel over r, leaving out the tiles known to hold
   // it already.
   void fillBound(const RECT& r, std::uint32_t pixel);
+  // Verifying mode: aborts unless bound memory holds pixel all over r.
+  void verifyBoundHolds(const RECT& r, std::uint32_t pixel) const;
   // Writes pixel over r (inside bounds) in memory rows stride apart, band by
   // band of tiles: decide(tile, covered) says whether a tile's part must be
   // written (covered: r holds all of it), and neighbouring parts are written
@@ -280,19 +289,19 @@ class Bitmap final : public GdiObject {
   // writing.
   std::vector<std::uint64_t> history_;
   std::uint64_t operation_ = 0;
-  static std::uint64_t mix(std::uint64_t history, std::uint64_t op) {
-    if (history == 0 || op == 0) return 0;
-    std::uint64_t h = (history ^ (op + 0x9E3779B97F4A7C15ull + (history << 6) + (history >> 2))) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-    return h == 0 ? 1 : h;
+  // What a write by op leaves in a tile's history (see TileHistory.h).
+  std::uint64_t writtenAt(std::uint64_t history, std::uint64_t op, std::size_t tile) const {
+    return history::written(history, op, int(tile % std::size_t(tileColumns_)), int(tile / std::size_t(tileColumns_)));
   }
   // A tile was (or is about to be) written by the operation now set.
-  void noteWrite(std::size_t tile) { history_[tile] = mix(history_[tile], operation_); }
+  void noteWrite(std::size_t tile) { history_[tile] = writtenAt(history_[tile], operation_, tile); }
   void noteWrites(const RECT& r);
   // Whether every pixel of a materialised tile is `pixel`.
   bool tileHolds(int tx, int ty, std::uint32_t pixel) const;
   // The history of a tile materialised from a uniform colour.
-  std::uint64_t uniformHistory(int tx, int ty, std::uint32_t colour) const;
+  std::uint64_t uniformHistory(int tx, int ty, std::uint32_t colour) const {
+    return history::uniform(colour, tileRect(tx, ty));
+  }
 
   // Deferred drawing (see defer): the primitives in the order they came, and
   // for each tile the index + 1 of the first one since it began to defer
@@ -305,6 +314,7 @@ class Bitmap final : public GdiObject {
     Drawing draw;
   };
   std::vector<Deferred> deferred_;
+  bool mayWait_ = true, trustsHistory_ = true;
   std::vector<std::uint32_t> deferredFrom_;
   std::size_t deferredTiles_ = 0;
   bool replaying_ = false;

@@ -14,6 +14,7 @@
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
 #include "HandleTable.h"
+#include "Verify.h"
 
 using namespace gdi;
 
@@ -151,8 +152,10 @@ void copyBlock(DeviceContext& dst, const RECT& dr, DeviceContext& src, const REC
   const bool intoSurface = conv.isPlainCopy() && db.tracksChanges() && !db.isBound();
   if (intoSurface) {
     auto held = [&](const RECT& t, std::uint64_t history) {
-      return db.holdsTile(RECT{LONG(t.left - offX), LONG(t.top - offY), LONG(t.right - offX), LONG(t.bottom - offY)},
-                          history);
+      const RECT at{LONG(t.left - offX), LONG(t.top - offY), LONG(t.right - offX), LONG(t.bottom - offY)};
+      if (!db.holdsTile(at, history)) return false;
+      if (verify::enabled()) sb.verifyHeldTile(t, db, at);
+      return true;
     };
     sb.partsToRead(from, held, parts);
   } else {
@@ -234,6 +237,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc,
   DeviceContext* s = rop == SRCCOPY ? findDC(src) : nullptr;
   if (rop == SRCCOPY && !s) return FALSE;
   ++g_transfers;
+  verify::note("StretchBlt %p (%d,%d %dx%d) from %p (%d,%d %dx%d) rop %lx", static_cast<void*>(dst), x, y, width,
+               height, static_cast<void*>(src), xSrc, ySrc, wSrc, hSrc, static_cast<unsigned long>(rop));
   if (width == 0 || height == 0) return TRUE;
   const RECT dr = d->state.mapping.toDevice(x, y, std::int64_t(x) + width, std::int64_t(y) + height);
   if (isEmpty(dr)) return TRUE;

@@ -126,6 +126,20 @@ BOOL GdiCopySurfacePixels(HBITMAP surface, const RECT* area, std::uint32_t* out,
   return TRUE;
 }
 
+BOOL GdiSetDeferredDrawing(HBITMAP bitmap, BOOL on) {
+  Bitmap* b = HandleTable::instance().find<Bitmap>(bitmap);
+  if (!b || b->platformOwned) return FALSE;
+  b->allowDeferring(on != FALSE);
+  return TRUE;
+}
+
+BOOL GdiSetSurfaceShortcuts(HBITMAP surface, BOOL on) {
+  Bitmap* bitmap = findSurface(surface);
+  if (!bitmap) return FALSE;
+  bitmap->allowHistoryShortcuts(on != FALSE);
+  return TRUE;
+}
+
 BOOL GdiRetargetSurfaceDC(HDC dc, HBITMAP surface) {
   DeviceContext* context = findDC(dc);
   return context && context->retarget(surface) ? TRUE : FALSE;

@@ -11,7 +11,8 @@ namespace {
 using Wide = __int128;
 
 // The exact distance test below fits in 128-bit arithmetic for coordinates
-// within this range; no surface comes close to it.
+// within this range; beyond it, the distance across a segment is compared
+// in 256 bits.
 constexpr std::int64_t kCoordLimit = std::int64_t{1} << 29;
 constexpr int kMaxWidth = 1 << 16;
 
@@ -35,9 +36,10 @@ DevicePoint towards(DevicePoint p, DevicePoint q, bool alongX, std::int64_t edge
 }
 
 // Cuts a segment down to the part inside box (inclusive edges); false when
-// it misses the box. Used only for segments that reach far beyond it: the
-// cut moves the ends by less than a pixel across the segment, and the box is
-// wide enough that the ends' caps stay out of sight.
+// it misses the box. Used only for segments that reach far beyond it, and
+// the box is wide enough that the ends' caps stay out of sight. The cut ends
+// are rounded: exact for a horizontal or vertical segment, about a pixel
+// across it for any other, which then only guides the search for its pixels.
 bool cutToBox(DevicePoint& a, DevicePoint& b, std::int64_t left, std::int64_t top, std::int64_t right,
               std::int64_t bottom) {
   for (int pass = 0; pass < 4; ++pass) {
@@ -278,59 +280,96 @@ void axisLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint
 
 }  // namespace
 
-bool drawsAlikeInEveryClip(DevicePoint a, DevicePoint b, int width) { return width <= 1 || (near(a) && near(b)); }
-
 void wideLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
   if (canvas.isEmpty()) return;
   width = std::clamp(width, 1, kMaxWidth);
-  if (!bringNear(canvas, a, b, width)) return;
-  if (a.x == b.x || a.y == b.y)
+  if (a.x == b.x || a.y == b.y) {
+    // Cutting a horizontal or vertical segment moves its ends along it
+    // only, so far ends may be brought in before the direct path.
+    if (!bringNear(canvas, a, b, width)) return;
     axisLine(canvas, a, b, width, pixel);
-  else
-    capsuleLine(canvas, a, b, width, pixel);
+    return;
+  }
+  capsuleLine(canvas, a, b, width, pixel);
 }
+
+namespace {
+
+using U128 = unsigned __int128;
+
+// x * y <= z * w for values below 2^128, compared as 256-bit products.
+bool productAtMost(U128 x, U128 y, U128 z, U128 w) {
+  struct U256 {
+    U128 hi, lo;
+  };
+  auto mul = [](U128 p, U128 q) {
+    const U128 m = ~std::uint64_t{0};
+    const U128 p0 = p & m, p1 = p >> 64, q0 = q & m, q1 = q >> 64;
+    const U128 p00 = p0 * q0, p01 = p0 * q1, p10 = p1 * q0, p11 = p1 * q1;
+    const U128 mid = (p00 >> 64) + (p01 & m) + (p10 & m);
+    return U256{p11 + (p01 >> 64) + (p10 >> 64) + (mid >> 64), (p00 & m) | (mid << 64)};
+  };
+  const U256 l = mul(x, y), r = mul(z, w);
+  return l.hi < r.hi || (l.hi == r.hi && l.lo <= r.lo);
+}
+
+}  // namespace
 
 void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel) {
   const RECT& clip = canvas.clip();
   if (canvas.isEmpty()) return;
   width = std::clamp(width, 1, kMaxWidth);
-  if (!bringNear(canvas, a, b, width)) return;
-  const std::int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
-  const std::int64_t dx = bx - ax, dy = by - ay;
-  const Wide len2 = Wide(dx) * dx + Wide(dy) * dy;
+  // Which pixels belong is decided on the segment as given. Rows are
+  // searched along a copy brought near the clip when an end lies far out:
+  // its ends are rounded, each from the other, so it strays up to about a
+  // pixel from the segment, which a search three pixels wider makes up for.
+  DevicePoint near_a = a, near_b = b;
+  if (!bringNear(canvas, near_a, near_b, width)) return;
+  const bool cut = near_a.x != a.x || near_a.y != a.y || near_b.x != b.x || near_b.y != b.y;
+  const bool fastRange = near(a) && near(b);
   const Wide w2 = Wide(width) * width;
+  const Wide dx = Wide(b.x) - a.x, dy = Wide(b.y) - a.y;
+  const Wide len2 = dx * dx + dy * dy;
 
   // Exact membership: 4 * distance^2 <= width^2, with the distance to the
-  // nearer end point beyond the segment's ends.
+  // nearer end point beyond the segment's ends. Within +-2^29 the distance
+  // across fits 128 bits; beyond, it is compared in 256.
   auto inside = [&](std::int64_t px, std::int64_t py) {
-    const std::int64_t ux = px - ax, uy = py - ay;
-    const Wide t = Wide(ux) * dx + Wide(uy) * dy;
-    if (t <= 0) return 4 * (Wide(ux) * ux + Wide(uy) * uy) <= w2;
+    const Wide ux = Wide(px) - a.x, uy = Wide(py) - a.y;
+    const Wide t = ux * dx + uy * dy;
+    if (t <= 0) return 4 * U128(ux * ux + uy * uy) <= U128(w2);
     if (t >= len2) {
-      const std::int64_t vx = px - bx, vy = py - by;
-      return 4 * (Wide(vx) * vx + Wide(vy) * vy) <= w2;
+      const Wide vx = Wide(px) - b.x, vy = Wide(py) - b.y;
+      return 4 * U128(vx * vx + vy * vy) <= U128(w2);
     }
-    const Wide cross = Wide(ux) * dy - Wide(uy) * dx;
-    return 4 * cross * cross <= w2 * len2;
+    const Wide cross = ux * dy - uy * dx;
+    if (fastRange) return 4 * cross * cross <= w2 * len2;
+    const U128 twice = U128(cross < 0 ? -cross : cross) * 2;
+    return productAtMost(twice, twice, U128(w2), U128(len2));
   };
 
   // A row crosses the capsule in one interval (it is convex). Find it in
   // floating point with a slightly larger radius, then settle the ends with
   // the exact test.
-  const double r = width / 2.0 + 1e-6;
-  const double len = std::sqrt(double(len2));
+  const std::int64_t ax = near_a.x, ay = near_a.y, bx = near_b.x, by = near_b.y;
+  const std::int64_t ex = bx - ax, ey = by - ay;
+  const Wide elen2 = Wide(ex) * ex + Wide(ey) * ey;
+  const double slack = cut ? 3.0 : 1e-6;
+  const double r = width / 2.0 + slack;
+  const std::int64_t reach = width / 2 + 1 + (cut ? 3 : 0);
+  const double len = std::sqrt(double(elen2));
   // Nothing to do when the capsule's bounding box misses the clip.
-  if (std::max(ax, bx) + width / 2 + 1 < clip.left || std::min(ax, bx) - width / 2 - 1 >= clip.right) return;
-  const std::int64_t rowFirst = std::max<std::int64_t>(clip.top, std::min(ay, by) - width / 2 - 1);
-  const std::int64_t rowLast = std::min<std::int64_t>(clip.bottom - 1, std::max(ay, by) + width / 2 + 1);
+  if (std::max(ax, bx) + reach < clip.left || std::min(ax, bx) - reach >= clip.right) return;
+  const std::int64_t rowFirst = std::max<std::int64_t>(clip.top, std::min(ay, by) - reach);
+  const std::int64_t rowLast = std::min<std::int64_t>(clip.bottom - 1, std::max(ay, by) + reach);
 
   // Per-row constants of the band along the segment: its two constraints
   // are linear in x, so each bound is a multiply-add in y (reciprocals stand
   // in for divisions: the estimate only seeds the exact test below, and the
   // enlarged radius covers their rounding).
   const double rr = r * r;
-  const double fdx = double(dx), fdy = double(dy), fax = double(ax);
-  const double invDx = dx != 0 ? 1.0 / fdx : 0.0, invDy = dy != 0 ? 1.0 / fdy : 0.0;
+  const double fdx = double(ex), fdy = double(ey), fax = double(ax);
+  const double invDx = ex != 0 ? 1.0 / fdx : 0.0, invDy = ey != 0 ? 1.0 / fdy : 0.0;
   const double rl = r * len;
   BandSpans spans(canvas, pixel);
   for (std::int64_t y = rowFirst; y <= rowLast; ++y) {
@@ -345,7 +384,7 @@ void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::u
     };
     cap(ax, ay);
     cap(bx, by);
-    if (len2 > 0) {
+    if (elen2 > 0) {
       // Along the segment: 0 <= (p - a).d <= len2; across it: |(p - a) x d| <= r * len.
       double bandLo = -INFINITY, bandHi = INFINITY;
       auto constrain = [&](double coef, double inv, double constant, double min, double max) {
@@ -360,7 +399,7 @@ void capsuleLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::u
         bandHi = std::min(bandHi, x1);
       };
       const double oy = double(y - ay);
-      constrain(fdx, invDx, -fax * fdx + oy * fdy, 0.0, double(len2));
+      constrain(fdx, invDx, -fax * fdx + oy * fdy, 0.0, double(elen2));
       constrain(fdy, invDy, -fax * fdy - oy * fdx, -rl, rl);
       if (bandLo <= bandHi) {
         lo = std::min(lo, bandLo);

@@ -17,12 +17,9 @@ void thinLine(Canvas& canvas, DevicePoint a, DevicePoint b, std::uint32_t pixel)
 // Every pixel whose centre is within width / 2 of the segment: a band with
 // round caps. Segments of a path stroked this way get round joins.
 // Horizontal and vertical segments take a direct path with the same result.
+// Like the thin line, it draws inside any clip exactly the pixels it has
+// unclipped, however far its ends lie.
 void wideLine(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32_t pixel);
-
-// Whether the segment's pixels inside any clip are exactly those it has
-// unclipped: true unless a wide line's ends lie so far out that the line is
-// first cut down to the clip.
-bool drawsAlikeInEveryClip(DevicePoint a, DevicePoint b, int width);
 
 // The general rasterizer behind wideLine, for any direction: each row's
 // interval found in floating point and settled with an exact distance test.

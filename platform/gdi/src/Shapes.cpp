@@ -3,13 +3,14 @@
 // context and returns early when nothing is visible.
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 
 #include "Canvas.h"
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
 #include "HandleTable.h"
 #include "LineRaster.h"
+#include "TileHistory.h"
+#include "Verify.h"
 
 using namespace gdi;
 
@@ -33,24 +34,6 @@ void stroke(Canvas& canvas, DevicePoint a, DevicePoint b, int width, std::uint32
     raster::thinLine(canvas, a, b, pixel);
   else
     raster::wideLine(canvas, a, b, width, pixel);
-}
-
-// What a primitive's pixels follow from, as one value for the tile
-// histories of its target (see Bitmap::setOperation): its kind and every
-// number it draws with.
-std::uint64_t operationOf(std::initializer_list<std::int64_t> values) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (std::int64_t v : values) {
-    h ^= std::uint64_t(v);
-    h *= 0x100000001B3ull;
-    h ^= h >> 29;
-  }
-  return h == 0 ? 1 : h;
-}
-
-std::uint64_t operationOf(std::int64_t kind, const RECT& clip, std::initializer_list<std::int64_t> values) {
-  std::uint64_t h = operationOf({kind, clip.left, clip.top, clip.right, clip.bottom});
-  return operationOf({std::int64_t(h), std::int64_t(operationOf(values))});
 }
 
 // The pixels a stroke from a to b may reach: its ends' box, widened for a
@@ -117,10 +100,17 @@ BOOL LineTo(HDC dc, int x, int y) {
   if (canvas.isEmpty()) return TRUE;
   const int width = devicePenWidth(*context, pen);
   const std::uint32_t pixel = canvas.pixelFor(pen.color);
-  const std::uint64_t value = operationOf(1, canvas.clip(), {from.x, from.y, to.x, to.y, width, pixel});
+  const std::uint64_t value = history::Operation(history::Operation::Kind::Line, canvas.clip())
+                                  .geometry({from.x, from.y, to.x, to.y})
+                                  .pen(false, width, pixel)
+                                  .value();
+  verify::note("LineTo %p (%lld,%lld)->(%lld,%lld) device, pen %d %06x, clip {%ld,%ld,%ld,%ld}, value %016llx",
+               static_cast<void*>(dc), static_cast<long long>(from.x), static_cast<long long>(from.y),
+               static_cast<long long>(to.x), static_cast<long long>(to.y), width, unsigned(pixel),
+               long(canvas.clip().left), long(canvas.clip().top), long(canvas.clip().right), long(canvas.clip().bottom),
+               static_cast<unsigned long long>(value));
   // On a memory bitmap the line may wait until its pixels are wanted.
-  if (raster::drawsAlikeInEveryClip(from, to, width) &&
-      canvas.bitmap().defer(strokeBox(from, to, width), canvas.clip(), value,
+  if (canvas.bitmap().defer(strokeBox(from, to, width), canvas.clip(), value,
                             [from, to, width, pixel](Canvas& c) { stroke(c, from, to, width, pixel); }))
     return TRUE;
   OperationScope op(canvas.bitmap(), value);
@@ -144,12 +134,18 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   paint.outline = !pen.isNull();
   paint.outlinePixel = paint.outline ? canvas.pixelFor(pen.color) : 0;
   paint.width = paint.outline ? devicePenWidth(*context, pen) : 0;
-  const std::uint64_t value = operationOf(2, canvas.clip(),
-                                          {r.left, r.top, r.right, r.bottom, pen.isNull(), brush.isNull(),
-                                           paint.width, paint.outlinePixel, paint.fillPixel});
+  const std::uint64_t value = history::Operation(history::Operation::Kind::Rectangle, canvas.clip())
+                                  .geometry({r.left, r.top, r.right, r.bottom})
+                                  .pen(!paint.outline, paint.width, paint.outlinePixel)
+                                  .brush(!paint.fill, paint.fillPixel)
+                                  .value();
+  verify::note("Rectangle %p {%ld,%ld,%ld,%ld} device, pen %d %06x, brush %06x, clip {%ld,%ld,%ld,%ld}, value %016llx",
+               static_cast<void*>(dc), long(r.left), long(r.top), long(r.right), long(r.bottom),
+               paint.outline ? paint.width : -1, unsigned(paint.outlinePixel), unsigned(paint.fillPixel),
+               long(canvas.clip().left), long(canvas.clip().top), long(canvas.clip().right), long(canvas.clip().bottom),
+               static_cast<unsigned long long>(value));
   const DevicePoint topLeft{r.left, r.top}, bottomRight{r.right - 1, r.bottom - 1};
-  if (raster::drawsAlikeInEveryClip(topLeft, bottomRight, paint.width) &&
-      canvas.bitmap().defer(strokeBox(topLeft, bottomRight, paint.width), canvas.clip(), value,
+  if (canvas.bitmap().defer(strokeBox(topLeft, bottomRight, paint.width), canvas.clip(), value,
                             [r, paint](Canvas& c) { drawRectangle(c, r, paint); }))
     return TRUE;
   OperationScope op(canvas.bitmap(), value);
@@ -162,6 +158,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   const Brush* b = HandleTable::instance().find<Brush>(brush);
   if (!context || !rect || !b) return 0;
   if (b->isNull()) return 1;
+  verify::note("FillRect %p {%ld,%ld,%ld,%ld} %06lx", static_cast<void*>(dc), long(rect->left), long(rect->top),
+               long(rect->right), long(rect->bottom), static_cast<unsigned long>(b->color));
   Canvas canvas(*context);
   canvas.fillRect(context->state.mapping.toDevice(rect->left, rect->top, rect->right, rect->bottom),
                   canvas.pixelFor(b->color));
@@ -175,6 +173,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   Canvas canvas(*context);
   if (!containsPixel(canvas.clip(), p)) return CLR_INVALID;
   const std::uint32_t pixel = canvas.pixelFor(color);
+  verify::note("SetPixel %p (%ld,%ld) %06x", static_cast<void*>(dc), long(p.x), long(p.y), unsigned(pixel));
   canvas.plot(p.x, p.y, pixel);
   return toColorRef(pixel);
 }

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "DeviceContext.h"
 #include "DrawingObjects.h"
 #include "HandleTable.h"
+#include "TileHistory.h"
+#include "Verify.h"
 #include "text/FontEngine.h"
 
 using namespace gdi;
@@ -99,33 +100,13 @@ void drawTextDrawing(Canvas& canvas, const TextDrawing& t) {
 }
 
 // Everything the drawing's pixels follow from, coverage included, as one
-// value for the tile histories of its target (see Bitmap::setOperation).
+// value for the tile histories of its target.
 std::uint64_t valueOf(const TextDrawing& t, const RECT& clip) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  auto add = [&h](std::uint64_t v) {
-    h ^= v;
-    h *= 0x100000001B3ull;
-    h ^= h >> 29;
-  };
-  for (std::int64_t v : {std::int64_t(3), std::int64_t(clip.left), std::int64_t(clip.top), std::int64_t(clip.right),
-                         std::int64_t(clip.bottom), std::int64_t(t.fillBox), std::int64_t(t.box.left),
-                         std::int64_t(t.box.top), std::int64_t(t.box.right), std::int64_t(t.box.bottom),
-                         std::int64_t(t.bkPixel), std::int64_t(t.textPixel)})
-    add(std::uint64_t(v));
-  for (const PlacedMask& g : t.glyphs) {
-    add(std::uint64_t(g.left));
-    add(std::uint64_t(g.top));
-    add(std::uint64_t(g.mask->width) << 32 | std::uint32_t(g.mask->height));
-    const std::vector<std::uint8_t>& c = g.mask->coverage;
-    std::size_t i = 0;
-    for (; i + 8 <= c.size(); i += 8) {
-      std::uint64_t v;
-      std::memcpy(&v, c.data() + i, 8);
-      add(v);
-    }
-    for (; i < c.size(); ++i) add(c[i]);
-  }
-  return h == 0 ? 1 : h;
+  history::Operation op(history::Operation::Kind::Text, clip);
+  op.geometry({t.box.left, t.box.top, t.box.right, t.box.bottom}).textColours(t.fillBox, t.bkPixel, t.textPixel);
+  for (const PlacedMask& g : t.glyphs)
+    op.glyph(g.left, g.top, g.mask->width, g.mask->height, g.mask->coverage.data(), g.mask->coverage.size());
+  return op.value();
 }
 
 // The pixels the drawing may reach.
@@ -181,6 +162,9 @@ bool drawText(DeviceContext& dc, Canvas& canvas, POINT origin, LPCWSTR text, int
     const std::int64_t left = std::int64_t(origin.x) + (penX.empty() ? g.x : penX[i]) + g.mask->left;
     t->glyphs.push_back(PlacedMask{left, baseline + g.y - g.mask->top, g.mask});
   }
+  verify::note("text (%ld,%ld) device, %d characters, %zu glyphs, box {%ld,%ld,%ld,%ld}%s, colour %06x",
+               long(origin.x), long(origin.y), count, t->glyphs.size(), long(t->box.left), long(t->box.top),
+               long(t->box.right), long(t->box.bottom), fillBox ? " filled" : "", unsigned(t->textPixel));
   // On a memory bitmap the text may wait until its pixels are wanted, with
   // masks of its own.
   if (canvas.bitmap().mayDefer(boxOf(*t), canvas.clip())) {

@@ -1,6 +1,7 @@
 // The host process: the Qt application, the display check, the loop.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFont>
 #include <QScreen>
 #include <QTranslator>
@@ -185,6 +186,18 @@ void QvShutdownHost() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (auto& translator : h.translators) QCoreApplication::removeTranslator(translator.get());
   h.translators.clear();
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // Qt 6.4's Wayland client can hang for good joining its event thread
+    // when the connection is torn down (that thread waits in
+    // wl_display_read_events for a reader that is gone). Everything of the
+    // program's own is closed by now and the compositor frees what a client
+    // leaves behind, so the connection stays up until the process ends.
+    QCoreApplication::processEvents();
+    static QApplication* keptToTheEnd = nullptr;
+    keptToTheEnd = h.app.release();
+    (void)keptToTheEnd;
+    return;
+  }
   h.app.reset();
 }
 

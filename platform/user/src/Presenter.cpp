@@ -18,6 +18,18 @@
 
 namespace user {
 
+void PaintState::notePaintAsked(const RECT& asked, bool systemErases) {
+  if (systemErases && !rectContains(selfUpdate, asked)) {
+    invalid = rectUnion(invalid, asked);
+    erasePending = true;
+  }
+  selfUpdate = RECT{0, 0, 0, 0};
+}
+
+bool PaintState::pendingWithin(QSize client) const {
+  return !rectIsEmpty(rectIntersect(invalid, RECT{0, 0, client.width(), client.height()}));
+}
+
 Presenter::Presenter(WindowWidget& widget) : m_widget(widget) {}
 
 Presenter::~Presenter() = default;

@@ -77,6 +77,14 @@ struct PaintState {
   bool painting = false;
   bool paintPosted = false;
   BackingPlace presentedAt;
+
+  // Notes a paint Qt asks for (device rectangle). Unless it lies within the
+  // window's own last invalidation, it is the system's (exposure, resize,
+  // first show) and erases first; `systemErases` false: such a paint is
+  // answered from the surface as it is.
+  void notePaintAsked(const RECT& asked, bool systemErases = true);
+  // Whether anything pending lies within a client area of this size.
+  bool pendingWithin(QSize client) const;
 };
 
 class Presenter;

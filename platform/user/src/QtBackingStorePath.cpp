@@ -195,13 +195,7 @@ void QtBackingStorePath::paintEvent(Presenter& presenter, QPaintEvent& event) {
   WindowWidget& widget = presenter.widget();
   const qreal ratio = widget.devicePixelRatioF();
   const RECT asked = toDeviceRect(event.rect(), ratio);
-  // Exposure, resize and first show: the system asks, and such a paint
-  // erases first. Our own invalidations have been noted in selfUpdate.
-  if (!rectContains(state.selfUpdate, asked)) {
-    state.invalid = rectUnion(state.invalid, asked);
-    state.erasePending = true;
-  }
-  state.selfUpdate = RECT{0, 0, 0, 0};
+  state.notePaintAsked(asked);
 
   // A paint the system asked for draws straight into the backing store when
   // its clip is one rectangle holding all that is to be painted (what is

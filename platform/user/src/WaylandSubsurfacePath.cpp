@@ -399,14 +399,8 @@ void WaylandSubsurfacePath::paintEvent(Presenter& presenter, QPaintEvent& event)
   PaintState& state = presenter.state();
   const qreal ratio = m_widget.devicePixelRatioF();
   const RECT asked = toDeviceRect(event.rect(), ratio);
-  if (!rectContains(state.selfUpdate, asked)) {
-    state.invalid = rectUnion(state.invalid, asked);
-    state.erasePending = true;
-  }
-  state.selfUpdate = RECT{0, 0, 0, 0};
-  const QSize client = deviceClientSize(&m_widget);
-  if (!rectIsEmpty(rectIntersect(state.invalid, RECT{0, 0, client.width(), client.height()})))
-    if (!presenter.dispatchPaint()) return;
+  state.notePaintAsked(asked);
+  if (state.pendingWithin(deviceClientSize(&m_widget)) && !presenter.dispatchPaint()) return;
   for (const QRect& part : event.region()) m_pending.push_back(toDeviceRect(part, ratio));
   WindowRecord* rec = findWindow(m_widget.handle());
   if (rec && rec->surface) GdiTakeSurfaceChanges(rec->surface, &m_pending);

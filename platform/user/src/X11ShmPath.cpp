@@ -259,15 +259,8 @@ void X11ShmPath::paintEvent(Presenter& presenter, QPaintEvent& event) {
   // it erases and repaints its area, as on Qt's path; what is pending (an
   // erasing invalidation of the window's own) is painted with it.
   const RECT asked = toDeviceRect(event.rect(), ratio);
-  if (!m_exposing && !rectContains(state.selfUpdate, asked)) {
-    state.invalid = rectUnion(state.invalid, asked);
-    state.erasePending = true;
-  }
-  state.selfUpdate = RECT{0, 0, 0, 0};
-  const QSize client = deviceClientSize(&widget);
-  if (!rectIsEmpty(rectIntersect(state.invalid, RECT{0, 0, client.width(), client.height()}))) {
-    if (!presenter.dispatchPaint()) return;
-  }
+  state.notePaintAsked(asked, !m_exposing);
+  if (state.pendingWithin(deviceClientSize(&widget)) && !presenter.dispatchPaint()) return;
   std::vector<RECT> rects;
   for (const QRect& part : event.region()) rects.push_back(toDeviceRect(part, ratio));
   WindowRecord* rec = findWindow(widget.handle());
